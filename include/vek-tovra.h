@@ -71,6 +71,30 @@ extern "C" {
 typedef uint64_t VEK_TovraChannelMask;
 
 /* ---------------------------------------------------------------------------------------
+ * Parameter ids.
+ * ------------------------------------------------------------------------------------- */
+/* (the parameter ids, grouped by block) */
+
+/* ---------------------------------------------------------------------------------------
+ * Whole-block records passed by value as parameter values. Plain data, little-endian,
+ * no pointers; every size and offset is fixed (checked at compile time in the library).
+ * ------------------------------------------------------------------------------------- */
+/* Records: premix stage */
+
+/* Records: postmix stage */
+
+/* Records: active and graphic equalizers */
+
+/* Records: loudness levelling */
+
+/* Records: EQ engine */
+
+/* Records: surround suite */
+
+/* Records: headphone virtualizer */
+
+
+/* ---------------------------------------------------------------------------------------
  * Premix family.
  * ------------------------------------------------------------------------------------- */
 VEK_API uint32_t VEK_TovraPremix_API_GetSizeof(void);
