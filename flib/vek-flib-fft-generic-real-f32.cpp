@@ -111,9 +111,11 @@ void* workspace_start(void* ws, std::uint64_t need, std::uint64_t have) {
     return static_cast<std::uint8_t*>(ws) + pad;
 }
 
-std::int32_t frontend_initialize(vek_flib_fft_f32_t* fft, std::uint32_t N) {
-    if (!vek_is_aligned(fft, alignof(vek_flib_fft_f32_t))) return VEK_ERR_ALIGNMENT;
+std::int32_t frontend_initialize(void* inst, std::uint32_t N) {
+    if (!inst) return VEK_ERR_INVALID_ARG;
+    if (!vek_is_aligned(inst, alignof(vek_flib_fft_f32_t))) return VEK_ERR_ALIGNMENT;
     if (!size_supported(N)) return VEK_ERR_BAD_FORMAT;
+    auto* fft = static_cast<vek_flib_fft_f32_t*>(inst);
     fft->N = N;
     return vek_flib_fft_f32_initialize_generic(fft, N);
 }

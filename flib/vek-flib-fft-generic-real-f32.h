@@ -59,8 +59,9 @@ constexpr std::uint64_t workspace_use(std::uint32_t N) {
     return is_pow2(N) ? 4 * std::uint64_t{N} : 16 * std::uint64_t{N};
 }
 
-// Front-end initialize and deinitialize, on the engine instance inside a front end.
-std::int32_t frontend_initialize(vek_flib_fft_f32_t* fft, std::uint32_t N);
+// Front-end initialize (on a front-end instance, whose engine header sits at offset 0,
+// checked before it is touched) and deinitialize.
+std::int32_t frontend_initialize(void* inst, std::uint32_t N);
 void frontend_deinitialize(vek_flib_fft_f32_t* fft);
 
 // A half spectrum, read or written bin by bin. Interleaved: N + 2 floats; split: two

@@ -12,8 +12,7 @@ std::uint32_t vek_flib_fft_r_i_f32_t_sizeof_workspace(std::uint32_t N) {
 }
 
 std::int32_t vek_flib_fft_r_i_f32_t_initialize(vek_flib_fft_r_i_f32_t* inst, std::uint32_t N) {
-    if (!inst) return VEK_ERR_INVALID_ARG;
-    return vek_fft::frontend_initialize(&inst->fft, N);
+    return vek_fft::frontend_initialize(inst, N);
 }
 
 std::int32_t vek_flib_fft_r_i_f32_t_deinitialize(vek_flib_fft_r_i_f32_t* inst) {
