@@ -1,0 +1,25 @@
+// IIR kernels of the common effect library. Coefficients follow one sign convention: for
+// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + A1 z^-1 + A2 z^-2) a section stores
+// {b0, b1, b2, a1, a2} with a1 = -A1 and a2 = -A2, the terms that the recursion adds.
+// First-order sections store {b0, b1, a1} the same way. All kernels work in place and keep
+// their state in the caller's array between calls.
+#pragma once
+
+// Transposed-form states below this magnitude are set to zero at the end of every call.
+inline constexpr double kBixStateFlush = 1e-15;
+
+// One second-order section in transposed direct form II, state {s1, s2}. Processes exactly
+// n samples of any 4-byte-aligned buffer; n <= 0 processes nothing.
+void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]);
+
+// One first-order section in transposed direct form II, state {s}. n <= 0 only flushes.
+void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]);
+
+// nSections second-order sections (coefs advanced by 5 and state by 2 per section), then
+// the trailing gain coefs[5 * nSections]. With nSections <= 0 only coefs[0] is applied.
+void BIX_Iir2ndTdf2Cascaded(float* buf, int n, const float* coefs, float* state,
+                            int nSections);
+
+// Direct-form-I sections, state {x1, x2, y1, y2} and {x1, y1}; only y1 is flushed.
+void BIX_Iir2ndDf1(float* buf, int n, const float coefs[5], float state[4]);
+void BIX_Iir1stDf1(float* buf, int n, const float coefs[3], float state[2]);
