@@ -1,9 +1,11 @@
 #include "effects/common/bix_geq10b.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "effects/common/bix_geq10b_tables.h"
 #include "effects/common/bix_math.h"
+#include "effects/common/bix_param.h"
 #include "effects/common/bix_version.h"
 
 namespace {
@@ -201,5 +203,67 @@ std::int32_t BIX_GEQ10B_Process(_BIXGEQ10BObj* obj, float* buf, int n, void* ws)
 
 std::int32_t VEK_GEQ10B_CleanInternalBuffers(_BIXGEQ10BObj* obj) {
     std::memset(obj->state, 0, kStateFloats * sizeof(float));
+    return BIX_OK;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter adapter
+// ---------------------------------------------------------------------------------------
+
+static_assert(sizeof(_VEK_GEQ10B_Params_t) == 28);
+static_assert(offsetof(_VEK_GEQ10B_Params_t, enable) == 0);
+static_assert(offsetof(_VEK_GEQ10B_Params_t, inputGain) == 4);
+static_assert(offsetof(_VEK_GEQ10B_Params_t, bandGain) == 6);
+
+namespace {
+
+bool in_geq10b_block(std::uint32_t id) {
+    return id >= VEK_PARAM_GEQ10B_ENABLE_I32 && id <= VEK_PARAM_GEQ10B_ALL;
+}
+
+constexpr std::size_t band_offset(int b) {
+    return offsetof(_VEK_GEQ10B_Params_t, bandGain) + 2 * static_cast<std::size_t>(b);
+}
+
+}  // namespace
+
+std::int32_t VEK_GEQ10B_SetParam(_BIXGEQ10BObj* obj, std::uint32_t id, const void* value) {
+    if (!in_geq10b_block(id)) return BIX_OK;
+    if (!value) return BIX_ERR_OUT_OF_RANGE;
+    if (id == VEK_PARAM_GEQ10B_ENABLE_I32)
+        return BIX_GEQ10B_SetEnable(obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value)));
+    if (id == VEK_PARAM_GEQ10B_INPUT_GAIN_I16)
+        return BIX_GEQ10B_SetInputGain(obj, bix_read_value<std::int16_t>(value));
+    if (id != VEK_PARAM_GEQ10B_ALL)
+        return BIX_GEQ10B_SetBandGain(obj, id - VEK_PARAM_GEQ10B_BAND0_GAIN_I16,
+                                      bix_read_value<std::int16_t>(value));
+    std::int32_t r = BIX_GEQ10B_SetEnable(
+        obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, offsetof(_VEK_GEQ10B_Params_t, enable))));
+    if (r < 0) return r;
+    r = BIX_GEQ10B_SetInputGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_GEQ10B_Params_t, inputGain)));
+    if (r < 0) return r;
+    for (int b = 0; b < kBixGeq10bMaxBands; ++b) {
+        r = BIX_GEQ10B_SetBandGain(obj, b, bix_read_value<std::int16_t>(value, band_offset(b)));
+        if (r < 0) return r;
+    }
+    return r;
+}
+
+std::int32_t VEK_GEQ10B_GetParam(_BIXGEQ10BObj* obj, std::uint32_t id, void* value) {
+    if (!in_geq10b_block(id)) return BIX_OK;
+    if (!value) return BIX_ERR_OUT_OF_RANGE;
+    if (id == VEK_PARAM_GEQ10B_ENABLE_I32) {
+        bix_write_value(value, static_cast<std::int32_t>(BIX_GEQ10B_GetEnable(obj)));
+    } else if (id == VEK_PARAM_GEQ10B_INPUT_GAIN_I16) {
+        bix_write_value(value, BIX_GEQ10B_GetInputGain(obj));
+    } else if (id != VEK_PARAM_GEQ10B_ALL) {
+        bix_write_value(value, BIX_GEQ10B_GetBandGain(obj, id - VEK_PARAM_GEQ10B_BAND0_GAIN_I16));
+    } else {  // the padding is not written
+        bix_write_value(value, static_cast<std::int32_t>(BIX_GEQ10B_GetEnable(obj)),
+                        offsetof(_VEK_GEQ10B_Params_t, enable));
+        bix_write_value(value, BIX_GEQ10B_GetInputGain(obj), offsetof(_VEK_GEQ10B_Params_t, inputGain));
+        for (int b = 0; b < kBixGeq10bMaxBands; ++b)
+            bix_write_value(value, BIX_GEQ10B_GetBandGain(obj, b), band_offset(b));
+    }
     return BIX_OK;
 }

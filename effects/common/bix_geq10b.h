@@ -70,3 +70,10 @@ struct BIXLibInfo {
     std::uint8_t (*getVersion)(int i);
 };
 const BIXLibInfo* BIX_GEQ_GetLibsInfo();
+
+// Parameter adapter for the ids VEK_PARAM_GEQ10B_ENABLE_I32 .. VEK_PARAM_GEQ10B_ALL. Set
+// returns the setter's result (-1000 also for a null value); the record applies enable,
+// input gain and bands 0..9 in this order and stops at the first failure. Get returns 0.
+// Ids outside the block return 0 and touch nothing.
+std::int32_t VEK_GEQ10B_SetParam(_BIXGEQ10BObj* obj, std::uint32_t id, const void* value);
+std::int32_t VEK_GEQ10B_GetParam(_BIXGEQ10BObj* obj, std::uint32_t id, void* value);
