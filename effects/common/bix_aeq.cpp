@@ -1,0 +1,229 @@
+#include "effects/common/bix_aeq.h"
+
+#include <pmmintrin.h>
+
+#include <cstring>
+
+#include "effects/common/bix_math.h"
+#include "effects/common/bix_version.h"
+
+namespace {
+
+bool orders_ok(const std::int32_t maxOrders[2]) {
+    return maxOrders[0] >= 1 && maxOrders[0] <= kBixMaxFilterOrder && maxOrders[1] >= 0 &&
+           maxOrders[1] <= kBixMaxFilterOrder;
+}
+
+_BIXAEQObj* aeq_carve_object(vek_carver_t& c) {
+    return static_cast<_BIXAEQObj*>(vek_carve(c, sizeof(_BIXAEQObj)));
+}
+
+float* aeq_carve_history(vek_carver_t& c, std::int32_t maxFirOrder) {
+    return vek_carve_array<float>(c, static_cast<std::uint64_t>(maxFirOrder));
+}
+
+// Bytes of a piece that holds what one carve step places, from any 4-byte-aligned start.
+template <class Step>
+std::uint32_t piece_size(Step step) {
+    vek_carver_t c = vek_carver_begin(nullptr);
+    step(c);
+    return static_cast<std::uint32_t>(vek_carver_size(c));
+}
+
+void zero_floats(float* p, std::int32_t count) {
+    if (count > 0) std::memset(p, 0, static_cast<std::size_t>(count) * sizeof(float));
+}
+
+std::int32_t set_q15_gain(float& gain, BIXFxpQ15 value) {
+    const float g = bix_q15_to_float(value);
+    if (!(g >= 0.0f && g <= 1.0f)) return BIX_ERR_OUT_OF_RANGE;
+    gain = g;
+    return BIX_OK;
+}
+
+}  // namespace
+
+std::uint32_t BIX_AEQ_GetObjSize(const std::int32_t maxOrders[2]) {
+    if (!orders_ok(maxOrders)) return 0;
+    return piece_size([&](vek_carver_t& c) {
+        aeq_carve_object(c);
+        aeq_carve_history(c, maxOrders[1]);
+        bix_iir_carve(c, maxOrders[0]);
+    });
+}
+
+std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn alloc,
+                               void* allocCtx, const std::int32_t maxOrders[2]) {
+    *obj = nullptr;
+    if (BIX_Common_GetLibVersion(0) != 4 || BIX_Common_GetLibVersion(1) == 0)
+        return BIX_ERR_LIB_VERSION;
+    if (!orders_ok(maxOrders)) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t maxIir = maxOrders[0], maxFir = maxOrders[1];
+
+    _BIXAEQObj* o = nullptr;
+    float* history = nullptr;
+    _BIXIIRObj* iir = nullptr;
+    if (mem) {
+        vek_carver_t c = vek_carver_begin(mem);
+        o = aeq_carve_object(c);
+        history = aeq_carve_history(c, maxFir);
+        iir = bix_iir_carve(c, maxIir);
+    } else {
+        if (!alloc) return BIX_ERR_NO_MEMORY;
+        void* piece = alloc(piece_size(aeq_carve_object), 0, allocCtx);
+        if (!piece) return BIX_ERR_NO_MEMORY;
+        vek_carver_t c = vek_carver_begin(piece);
+        o = aeq_carve_object(c);
+        piece = alloc(piece_size([&](vek_carver_t& h) { aeq_carve_history(h, maxFir); }), 0,
+                      allocCtx);
+        if (!piece) return BIX_ERR_NO_MEMORY;
+        c = vek_carver_begin(piece);
+        history = aeq_carve_history(c, maxFir);
+        const std::int32_t r = BIX_IIR_CreateObj(&iir, nullptr, alloc, allocCtx, maxIir);
+        if (r != BIX_OK) return r;
+    }
+    o->enable = 1;
+    o->inputGain = 1.0f;
+    o->outputGain = 1.0f;
+    o->bypassGain = 1.0f;
+    o->firCoefs = nullptr;
+    o->firTaps = 0;
+    o->maxIirOrder = maxIir;
+    o->maxFirOrder = maxFir;
+    o->firHistory = history;
+    o->iir = iir;
+    *obj = o;
+    return BIX_OK;
+}
+
+std::int32_t BIX_AEQ_InitObj(_BIXAEQObj* obj, const _BIXAEQFilterCfg* cfg) {
+    if (cfg->firOrder > obj->maxFirOrder || cfg->iirOrder > obj->maxIirOrder)
+        return BIX_ERR_OUT_OF_RANGE;
+    // firOrder < maxFirOrder <= kBixMaxFilterOrder, so the tap count cannot overflow.
+    const std::int32_t taps = cfg->firOrder + 1;
+    const bool changed = taps != obj->firTaps;
+    obj->firTaps = taps;
+    obj->firCoefs = cfg->firCoefs;
+    if (changed) zero_floats(obj->firHistory, cfg->firOrder);
+    return BIX_IIR_InitObj(obj->iir, cfg->iirOrder, cfg->iirCoefs);
+}
+
+std::int32_t BIX_AEQ_Process(_BIXAEQObj* obj, float* in, float* out, int n) {
+    float g;
+    if (obj->enable != 0) {
+        if (obj->inputGain != 1.0f) BIX_ApplyGain(in, n, obj->inputGain);
+        BIX_IIR_Process(obj->iir, in, n);
+        if (obj->firTaps >= 2 && obj->firCoefs != nullptr)
+            BIX_FirFiltering(in, n, obj->firCoefs, obj->firTaps, out, obj->firHistory);
+        else
+            BIX_CopyVector(in, out, n);
+        g = obj->outputGain;
+    } else {
+        BIX_CopyVector(in, out, n);
+        g = obj->bypassGain;
+    }
+    if (g != 1.0f) BIX_ApplyGain(out, n, g);
+    return BIX_OK;
+}
+
+std::int32_t BIX_AEQ_SetEnable(_BIXAEQObj* obj, std::uint32_t enable) {
+    if (enable > 1) return BIX_ERR_OUT_OF_RANGE;
+    obj->enable = enable;
+    return BIX_OK;
+}
+
+std::int32_t BIX_AEQ_SetInputGain(_BIXAEQObj* obj, BIXFxpQ15 gain) {
+    return set_q15_gain(obj->inputGain, gain);
+}
+std::int32_t BIX_AEQ_SetOutputGain(_BIXAEQObj* obj, BIXFxpQ15 gain) {
+    return set_q15_gain(obj->outputGain, gain);
+}
+std::int32_t BIX_AEQ_SetBypassGain(_BIXAEQObj* obj, BIXFxpQ15 gain) {
+    return set_q15_gain(obj->bypassGain, gain);
+}
+std::uint32_t BIX_AEQ_GetEnable(const _BIXAEQObj* obj) { return obj->enable; }
+BIXFxpQ15 BIX_AEQ_GetInputGain(const _BIXAEQObj* obj) { return bix_float_to_q15(obj->inputGain); }
+BIXFxpQ15 BIX_AEQ_GetOutputGain(const _BIXAEQObj* obj) { return bix_float_to_q15(obj->outputGain); }
+BIXFxpQ15 BIX_AEQ_GetBypassGain(const _BIXAEQObj* obj) { return bix_float_to_q15(obj->bypassGain); }
+
+void BIX_AEQ_SetControlDefaults(_BIXAEQObj* obj) {
+    obj->enable = 1;
+    obj->inputGain = 1.0f;
+    obj->outputGain = 1.0f;
+    obj->bypassGain = 1.0f;
+}
+
+void BIX_AEQ_GetMaxFilterOrders(const _BIXAEQObj* obj, std::int32_t maxOrders[2]) {
+    maxOrders[0] = obj->maxIirOrder;
+    maxOrders[1] = obj->maxFirOrder;
+}
+
+std::int32_t VEK_AEQ_CleanInternalBuffers(_BIXAEQObj* obj) {
+    zero_floats(obj->firHistory, obj->firTaps - 1);
+    // Every section the cascade can hold, not just the first: a custom cascade may use
+    // all of them.
+    VEK_IIR_CleanInternalBuffers(obj->iir, obj->maxIirOrder);
+    return BIX_OK;
+}
+
+namespace {
+
+// The FIR input at index m of the block: in[m] for m >= 0, history for m < 0.
+struct FirInput {
+    const float* in;
+    const float* history_end;  // history + taps - 1, so that history_end[m] = x[m] for m < 0
+
+    float at(int m) const { return m >= 0 ? in[m] : history_end[m]; }
+    __m128 four(int m) const {
+        if (m >= 0) return _mm_loadu_ps(in + m);
+        if (m + 3 < 0) return _mm_loadu_ps(history_end + m);
+        return _mm_setr_ps(at(m), at(m + 1), at(m + 2), at(m + 3));
+    }
+};
+
+// Outputs i .. i + 4 * G - 1, each summed over k = 0 .. taps-1 in order (so every output
+// has the bits of the plain loop), G groups of four at once to hide the add latency.
+template <int G>
+void fir_groups(const FirInput& x, const float* c, int taps, int i, float* out) {
+    __m128 acc[G];
+    for (int g = 0; g < G; ++g) acc[g] = _mm_setzero_ps();
+    // Taps whose inputs all lie inside the block come first; the rest reach into history.
+    const int inside = i + 1 < taps ? i + 1 : taps;
+    int k = 0;
+    for (; k < inside; ++k) {
+        const __m128 ck = _mm_set1_ps(c[k]);
+        for (int g = 0; g < G; ++g)
+            acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(ck, _mm_loadu_ps(x.in + i + 4 * g - k)));
+    }
+    for (; k < taps; ++k) {
+        const __m128 ck = _mm_set1_ps(c[k]);
+        for (int g = 0; g < G; ++g)
+            acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(ck, x.four(i + 4 * g - k)));
+    }
+    const __m128 gain = _mm_set1_ps(c[taps]);
+    for (int g = 0; g < G; ++g) _mm_storeu_ps(out + i + 4 * g, _mm_mul_ps(acc[g], gain));
+}
+
+}  // namespace
+
+void BIX_FirFiltering(const float* in, int n, const float* coefs, int taps, float* out,
+                      float* history) {
+    if (n <= 0 || taps < 1) return;
+    const int hist = taps - 1;
+    const FirInput x{in, history + hist};
+    int i = 0;
+    for (; i + 16 <= n; i += 16) fir_groups<4>(x, coefs, taps, i, out);
+    for (; i + 4 <= n; i += 4) fir_groups<1>(x, coefs, taps, i, out);
+    for (; i < n; ++i) {
+        float acc = 0.0f;
+        for (int k = 0; k < taps; ++k) acc += coefs[k] * x.at(i - k);
+        out[i] = acc * coefs[taps];
+    }
+    if (hist == 0) return;
+    if (n >= hist) {
+        std::memcpy(history, in + (n - hist), static_cast<std::size_t>(hist) * sizeof(float));
+    } else {
+        std::memmove(history, history + n, static_cast<std::size_t>(hist - n) * sizeof(float));
+        std::memcpy(history + (hist - n), in, static_cast<std::size_t>(n) * sizeof(float));
+    }
+}
