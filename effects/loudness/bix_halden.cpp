@@ -188,6 +188,13 @@ void BIX_HaldenInitState(_BIXHaldenObj* obj) {
     obj->processed = 0;
 }
 
+std::int32_t BIX_HaldenInitRate(_BIXHaldenObj* obj, const float* pre, const float* rlb) {
+    obj->preFilter = pre;
+    obj->rlbFilter = rlb;
+    BIX_HaldenInitState(obj);
+    return 0;
+}
+
 std::int32_t VEK_Halden_CleanInternalBuffers(_BIXHaldenObj* obj) {
     BIX_HaldenInitState(obj);
     return 0;

@@ -11,8 +11,5 @@ extern const float BIX_Halden_RLBFilterCoef32k[5] = {
 };
 
 std::int32_t BIX_Halden_InitObj32k(_BIXHaldenObj* obj) {
-    obj->preFilter = BIX_Halden_PreFilterCoef32k;
-    obj->rlbFilter = BIX_Halden_RLBFilterCoef32k;
-    BIX_HaldenInitState(obj);
-    return 0;
+    return BIX_HaldenInitRate(obj, BIX_Halden_PreFilterCoef32k, BIX_Halden_RLBFilterCoef32k);
 }

@@ -11,8 +11,5 @@ extern const float BIX_Halden_RLBFilterCoef48k[5] = {
 };
 
 std::int32_t BIX_Halden_InitObj48k(_BIXHaldenObj* obj) {
-    obj->preFilter = BIX_Halden_PreFilterCoef48k;
-    obj->rlbFilter = BIX_Halden_RLBFilterCoef48k;
-    BIX_HaldenInitState(obj);
-    return 0;
+    return BIX_HaldenInitRate(obj, BIX_Halden_PreFilterCoef48k, BIX_Halden_RLBFilterCoef48k);
 }

@@ -17,6 +17,9 @@ extern const float BIX_Halden_RLBFilterCoef44k[5];
 extern const float BIX_Halden_PreFilterCoef48k[5];
 extern const float BIX_Halden_RLBFilterCoef48k[5];
 
+// Selects a rate's K-weighting tables and resets the running state.
+std::int32_t BIX_HaldenInitRate(_BIXHaldenObj* obj, const float* pre, const float* rlb);
+
 // Creation with the common library's version getter passed in, so that the version check
 // can be exercised; BIX_Halden_CreateObj passes BIX_Common_GetLibVersion.
 std::int32_t BIX_HaldenCreateObjWithVersion(_BIXHaldenObj** obj, void* mem, VEK_TovraAllocFn alloc,
