@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -395,7 +396,7 @@ TEST(ArrayMembers, EqualAPlainLoopAtEveryLengthAndAlignment) {
                     ASSERT_EQ(rc, rref) << "n " << n;
                     for (std::size_t k = 0; k < lib_in.size(); ++k) {
                         ASSERT_TRUE(lib_in[k].GuardsIntact());
-                        ASSERT_EQ(std::memcmp(lib_in[k].data(), in_copy[k].data(), in_copy[k].size()), 0)
+                        ASSERT_TRUE(std::equal(in_copy[k].begin(), in_copy[k].end(), lib_in[k].data()))
                             << "input " << k << " changed, n " << n;
                     }
                     for (std::size_t k = 0; k < lib_out.size(); ++k) {
@@ -431,9 +432,9 @@ TEST(ArrayMembers, ComplexMultiplyAccumulate) {
                 y[i] = fc32{d(rng), d(rng)};
                 z0[i] = fc32{d(rng), d(rng)};
             }
-            std::memcpy(a.data(), x.data(), 8 * n);
-            std::memcpy(b.data(), y.data(), 8 * n);
-            std::memcpy(acc.data(), z0.data(), 8 * n);
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(x.data()), 8 * n, a.data());
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(y.data()), 8 * n, b.data());
+            std::copy_n(reinterpret_cast<const std::uint8_t*>(z0.data()), 8 * n, acc.data());
             ASSERT_EQ(vek_flib_array_mul2_acc_fc32(C(a.data()), C(b.data()), C(acc.data()), n), 0);
             ASSERT_TRUE(acc.GuardsIntact()) << n;
             const std::uint32_t vec_end = n - n % 4;
