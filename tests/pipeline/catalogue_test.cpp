@@ -15,7 +15,8 @@
 namespace {
 
 // Members of the family lists, in presentation order.
-const char* const kTovraPremixApiInfoCommon[] = {
+// Both stages: their own copies of the six stream parameters, then the shared records.
+const char* const kStageCommon[] = {
     "VEK_PARAM_INPUT_SAMPLERATE_I32",
     "VEK_PARAM_OUTPUT_SAMPLERATE_I32",
     "VEK_PARAM_INPUT_CHANNELS_I32",
@@ -55,18 +56,6 @@ const char* const kTovraPremixApiInfo[] = {
     "VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_DOWNSTREAM_I32",
     "VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_LIMIT_I32",
     "VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_RATIO_I32",
-};
-const char* const kTovraPostmixApiInfoCommon[] = {
-    "VEK_PARAM_INPUT_SAMPLERATE_I32",
-    "VEK_PARAM_OUTPUT_SAMPLERATE_I32",
-    "VEK_PARAM_INPUT_CHANNELS_I32",
-    "VEK_PARAM_OUTPUT_CHANNELS_I32",
-    "VEK_PARAM_INPUT_CHANNEL_MASK_I64",
-    "VEK_PARAM_OUTPUT_CHANNEL_MASK_I64",
-    "VEK_PARAM_RESET_DEFAULT_CONFIG_NUL",
-    "VEK_PARAM_RESET_INTERNAL_BUFFER_NUL",
-    "VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32",
-    "VEK_PARAM_LIBRARY_DESCRIPTION_STRING",
 };
 const char* const kPostmixPersonalEqApiInfo[] = {
     "VEK_PARAM_POSTMIX_PERSONAL_EQ_MODE_I32",
@@ -150,13 +139,13 @@ std::vector<std::string> names(const char* const (&a)[N]) {
 
 std::vector<Family> families() {
     return {
-        {"premix common", vekPppTovraPremixApiInfoCommon, names(kTovraPremixApiInfoCommon),
+        {"premix common", vekPppTovraPremixApiInfoCommon, names(kStageCommon),
          "Common", "Common API", "Common API parameters"},
         {"premix volume EQ", vekPppPremixVolEqApiInfo, names(kPremixVolEqApiInfo),
          "Premix Vol Eq", "Premix Volume Eq", "Premix Volume Eq"},
         {"premix", vekPppTovraPremixApiInfo, names(kTovraPremixApiInfo), "Tovra Premix",
          "Tovra Premix", "VEK Tovra Premix"},
-        {"postmix common", vekPppTovraPostmixApiInfoCommon, names(kTovraPostmixApiInfoCommon),
+        {"postmix common", vekPppTovraPostmixApiInfoCommon, names(kStageCommon),
          "Common", "Common API", "Common API parameters"},
         {"postmix personal EQ", vekPppPostmixPersonalEqApiInfo, names(kPostmixPersonalEqApiInfo),
          "Postmix Per Eq", "Postmix Personal Eq", "Postmix Personal Eq"},
@@ -284,13 +273,13 @@ TEST(Catalogue, TextsFollowTheCataloguePattern) {
     };
     for (const vekPppApiInfoRecord* r : all_records()) {
         SCOPED_TRACE(r->name);
-        // Options of the family records begin with their family; the common ones do not.
         EXPECT_TRUE(units.count(r->unit));
         EXPECT_TRUE(scales.count(r->scale));
         EXPECT_TRUE(attributes.count(r->attributes));
         EXPECT_GT(std::strlen(r->shortLabel), 0u);
         EXPECT_GT(std::strlen(r->longLabel), 0u);
         EXPECT_GT(std::strlen(r->description), 0u);
+        // Options of the family records begin with their family; the common ones do not.
         const std::string option = r->option;
         for (const auto& g : families_by_group)
             if (std::strncmp(r->name, g[0], std::strlen(g[0])) == 0) {
