@@ -66,20 +66,8 @@ std::int32_t BIX_GEQ10B_CreateObj(_BIXGEQ10BObj** obj, void* mem, VEK_TovraAlloc
     if (BIX_Common_GetLibVersion(0) != 4) return BIX_ERR_LIB_VERSION;
     _BIXGEQ10BObj* o = nullptr;
     float* state = nullptr;
-    if (mem) {
-        vek_carver_t c = vek_carver_begin(mem);
-        o = carve_object(c);
-        state = carve_state(c);
-    } else {
-        void* piece = alloc ? alloc(bix_piece_size(carve_object), 0, allocCtx) : nullptr;
-        if (!piece) return BIX_ERR_NO_MEMORY;
-        vek_carver_t c = vek_carver_begin(piece);
-        o = carve_object(c);
-        piece = alloc(bix_piece_size(carve_state), 0, allocCtx);
-        if (!piece) return BIX_ERR_NO_MEMORY;
-        c = vek_carver_begin(piece);
-        state = carve_state(c);
-    }
+    const std::int32_t r = bix_place_two(mem, alloc, allocCtx, carve_object, carve_state, o, state);
+    if (r != BIX_OK) return r;
     o->enable = 1;
     o->nBands = 0;
     o->warpCoefs = nullptr;

@@ -11,6 +11,8 @@
 
 #include "effects/common/bix_geq5b.h"
 #include "effects/common/bix_geq5b_tables.h"
+#include "geq_reference.h"
+#include "piece_alloc.h"
 #include "support/guarded_buffer.h"
 #include "support/reference.h"
 
@@ -44,12 +46,9 @@ const Rate kRates[] = {
     {"8k", BIX_GEQ5B_InitObj8k, 8000, t5::kWarpCoef8k, t5::kGainModifier8k, 5, {30, 100, 300, 1000, 3000}},
 };
 
-cd allpass(double w, double theta) {
-    const cd zi = std::polar(1.0, -theta);
-    return (w + zi) / (1.0 + w * zi);
-}
-
-double centre_of(double w) { return 2.0 * std::atan((1.0 + w) / (1.0 - w)); }
+using vek_test::dft_at;
+const auto allpass = vek_test::geq_allpass;
+const auto centre_of = vek_test::geq_centre;
 
 // Linear gain of each section in mode 2: lower edge band 0, bands, upper edge the highest
 // band in use.
@@ -78,16 +77,6 @@ cd closed_form(const Rate& r, const std::vector<double>& g, double theta) {
     return h;
 }
 
-cd dft_at(const std::vector<float>& h, double theta) {
-    cd acc = 0, ph = 1;
-    const cd step = std::polar(1.0, -theta);
-    for (float v : h) {
-        acc += static_cast<double>(v) * ph;
-        ph *= step;
-    }
-    return acc;
-}
-
 struct Geq {
     GuardedBlock mem{BIX_GEQ5B_GetObjSize(), 4, 64, 0x4d};
     _BIXGEQ5BObj* obj = nullptr;
@@ -111,16 +100,9 @@ struct Geq {
 TEST(Geq5b, TablesFollowTheirFormulas) {
     for (const Rate& r : kRates) {
         for (int s = 0; s < r.nSections; ++s) {
-            const double t = std::tan(std::numbers::pi * r.hz[s] / r.fs);
-            EXPECT_EQ(r.warp[s] * 1024.0f, std::round(1024 * (t - 1) / (t + 1))) << r.name << " " << s;
-            const double th = centre_of(r.warp[s]);
-            cd prod = 1;
-            for (int j = 0; j < r.nSections; ++j)
-                if (j != s) {
-                    const cd a = allpass(r.warp[j], th);
-                    prod *= 0.5 * (1.0 + a * a);
-                }
-            const double want = ((s % 2) ? -1.0 : 1.0) / std::abs(prod);
+            EXPECT_EQ(r.warp[s] * 1024.0f, std::round(vek_test::geq_warp_numerator(r.hz[s], r.fs)))
+                << r.name << " " << s;
+            const double want = vek_test::geq_modifier(r.warp, r.nSections, s);
             EXPECT_NEAR(r.modifiers[s], want, 2e-7 * std::fabs(want)) << r.name << " " << s;
         }
     }
@@ -264,29 +246,17 @@ TEST(Geq5b, SettersProcessGuardsAndCreate) {
 #if UINTPTR_MAX == 0xffffffffu
     EXPECT_GE(BIX_GEQ5B_GetObjSize(), 268u);
 #endif
-    struct Pieces {
-        std::vector<std::vector<std::uint8_t>> store;
-        int calls = 0, fail_at = -1;
-    };
-    auto alloc = [](std::uint32_t size, std::uint32_t, void* user) -> void* {
-        auto* p = static_cast<Pieces*>(user);
-        if (p->calls++ == p->fail_at) return nullptr;
-        p->store.emplace_back(size + 4);
-        return p->store.back().data() + 4;
-    };
     for (int fail : {0, 1}) {
-        Pieces p;
-        p.store.reserve(2);
+        vek_test::PieceAlloc p;
         p.fail_at = fail;
         _BIXGEQ5BObj* obj = reinterpret_cast<_BIXGEQ5BObj*>(0x10);
-        EXPECT_EQ(BIX_GEQ5B_CreateObj(&obj, nullptr, alloc, &p), -997);
+        EXPECT_EQ(BIX_GEQ5B_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &p), -997);
         EXPECT_EQ(obj, nullptr);
     }
-    Pieces p;
-    p.store.reserve(2);
+    vek_test::PieceAlloc p;
     _BIXGEQ5BObj* obj = nullptr;
-    ASSERT_EQ(BIX_GEQ5B_CreateObj(&obj, nullptr, alloc, &p), 0);
-    EXPECT_EQ(p.calls, 2);
+    ASSERT_EQ(BIX_GEQ5B_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &p), 0);
+    EXPECT_EQ(p.sizes.size(), 2u);
     for (std::size_t offset : {0, 4, 8, 12}) {
         GuardedBlock mem(BIX_GEQ5B_GetObjSize(), offset);
         ASSERT_EQ(BIX_GEQ5B_CreateObj(&obj, mem.data(), nullptr, nullptr), 0);
