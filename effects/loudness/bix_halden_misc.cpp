@@ -2,6 +2,7 @@
 // K-weighted loudness), the two stages' targets, the gain ramp and the end-of-block check.
 #include "effects/loudness/bix_halden_misc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -58,13 +59,18 @@ void BIX_HaldenMaxChan(const float* l, const float* r, float* env, int n) {
     for (int i = 0; i < n; ++i) env[i] = abs_max(std::fabs(l[i]), std::fabs(r[i]));
 }
 
+namespace {
+void gain_and_clamp(float* __restrict x, const float* __restrict gains, int n) {
+    for (int i = 0; i < n; ++i) {
+        const float v = x[i] * gains[i];
+        x[i] = std::min(std::max(v, -1.0f), 1.0f);
+    }
+}
+}  // namespace
+
 void BIX_HaldenApplyGainArray(BIXStereoCh* x, const float* gains, int n) {
-    float* ch[2] = {x->left, x->right};
-    for (float* p : ch)
-        for (int i = 0; i < n; ++i) {
-            const float v = p[i] * gains[i];
-            p[i] = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
-        }
+    gain_and_clamp(x->left, gains, n);
+    gain_and_clamp(x->right, gains, n);
 }
 
 // ---- sums -----------------------------------------------------------------------------
@@ -83,10 +89,12 @@ float lane_sum(const float* x, int n, F f) {
 }  // namespace
 
 std::int32_t BIX_HaldenCalPeak(const float* x, int n, float threshold) {
+    // Branch-free count, so that noisy material costs no mispredictions.
     std::int32_t count = 0;
     for (int i = 1; i < n - 1; ++i) {
         const float a = std::fabs(x[i]);
-        if (a > std::fabs(x[i - 1]) && a > std::fabs(x[i + 1]) && a > threshold) ++count;
+        count += std::int32_t(a > std::fabs(x[i - 1])) & std::int32_t(a > std::fabs(x[i + 1])) &
+                 std::int32_t(a > threshold);
     }
     return count;
 }
