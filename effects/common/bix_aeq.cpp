@@ -181,21 +181,25 @@ struct FirInput {
 template <int G>
 void fir_groups(const FirInput& x, const float* c, int taps, int i, float* out) {
     __m128 acc[G];
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) acc[g] = _mm_setzero_ps();
     // Taps whose inputs all lie inside the block come first; the rest reach into history.
     const int inside = i + 1 < taps ? i + 1 : taps;
     int k = 0;
     for (; k < inside; ++k) {
         const __m128 ck = _mm_set1_ps(c[k]);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g)
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(ck, _mm_loadu_ps(x.in + i + 4 * g - k)));
     }
     for (; k < taps; ++k) {
         const __m128 ck = _mm_set1_ps(c[k]);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g)
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(ck, x.four(i + 4 * g - k)));
     }
     const __m128 gain = _mm_set1_ps(c[taps]);
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) _mm_storeu_ps(out + i + 4 * g, _mm_mul_ps(acc[g], gain));
 }
 
