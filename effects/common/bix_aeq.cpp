@@ -2,9 +2,11 @@
 
 #include <pmmintrin.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "effects/common/bix_math.h"
+#include "effects/common/bix_param.h"
 #include "effects/common/bix_version.h"
 
 namespace {
@@ -226,4 +228,76 @@ void BIX_FirFiltering(const float* in, int n, const float* coefs, int taps, floa
         std::memmove(history, history + n, static_cast<std::size_t>(hist - n) * sizeof(float));
         std::memcpy(history + (hist - n), in, static_cast<std::size_t>(n) * sizeof(float));
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter adapter
+// ---------------------------------------------------------------------------------------
+
+static_assert(sizeof(_VEK_AEQ_Params_t) == 12);
+static_assert(offsetof(_VEK_AEQ_Params_t, enable) == 0);
+static_assert(offsetof(_VEK_AEQ_Params_t, inputGain) == 4);
+static_assert(offsetof(_VEK_AEQ_Params_t, outputGain) == 6);
+static_assert(offsetof(_VEK_AEQ_Params_t, bypassGain) == 8);
+
+namespace {
+
+bool in_aeq_block(std::uint32_t id) { return id >= VEK_PARAM_AEQ_ENABLE_I32 && id <= VEK_PARAM_AEQ_ALL; }
+
+}  // namespace
+
+std::int32_t VEK_AEQ_SetParam(_BIXAEQObj* obj, std::uint32_t id, const void* value) {
+    if (!in_aeq_block(id)) return BIX_OK;
+    if (!value) return BIX_ERR_OUT_OF_RANGE;
+    switch (id) {
+        case VEK_PARAM_AEQ_ENABLE_I32:
+            return BIX_AEQ_SetEnable(obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value)));
+        case VEK_PARAM_AEQ_INPUT_GAIN_I16:
+            return BIX_AEQ_SetInputGain(obj, bix_read_value<std::int16_t>(value));
+        case VEK_PARAM_AEQ_OUTPUT_GAIN_I16:
+            return BIX_AEQ_SetOutputGain(obj, bix_read_value<std::int16_t>(value));
+        case VEK_PARAM_AEQ_BYPASS_GAIN_I16:
+            return BIX_AEQ_SetBypassGain(obj, bix_read_value<std::int16_t>(value));
+        case VEK_PARAM_AEQ_CUSTOM_COEFS: {
+            const auto cfg = bix_read_value<_BIXAEQFilterCfg>(value);
+            return BIX_AEQ_InitObj(obj, &cfg);
+        }
+        default: {  // VEK_PARAM_AEQ_ALL
+            std::int32_t r = BIX_AEQ_SetEnable(
+                obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, offsetof(_VEK_AEQ_Params_t, enable))));
+            if (r < 0) return r;
+            r = BIX_AEQ_SetInputGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_AEQ_Params_t, inputGain)));
+            if (r < 0) return r;
+            r = BIX_AEQ_SetOutputGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_AEQ_Params_t, outputGain)));
+            if (r < 0) return r;
+            return BIX_AEQ_SetBypassGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_AEQ_Params_t, bypassGain)));
+        }
+    }
+}
+
+std::int32_t VEK_AEQ_GetParam(_BIXAEQObj* obj, std::uint32_t id, void* value) {
+    if (!in_aeq_block(id)) return BIX_OK;
+    if (id == VEK_PARAM_AEQ_CUSTOM_COEFS) return VEK_WARN_WRITE_ONLY;
+    if (!value) return BIX_ERR_OUT_OF_RANGE;
+    switch (id) {
+        case VEK_PARAM_AEQ_ENABLE_I32:
+            bix_write_value(value, static_cast<std::int32_t>(BIX_AEQ_GetEnable(obj)));
+            break;
+        case VEK_PARAM_AEQ_INPUT_GAIN_I16:
+            bix_write_value(value, BIX_AEQ_GetInputGain(obj));
+            break;
+        case VEK_PARAM_AEQ_OUTPUT_GAIN_I16:
+            bix_write_value(value, BIX_AEQ_GetOutputGain(obj));
+            break;
+        case VEK_PARAM_AEQ_BYPASS_GAIN_I16:
+            bix_write_value(value, BIX_AEQ_GetBypassGain(obj));
+            break;
+        default:  // VEK_PARAM_AEQ_ALL; the padding is not written
+            bix_write_value(value, static_cast<std::int32_t>(BIX_AEQ_GetEnable(obj)), offsetof(_VEK_AEQ_Params_t, enable));
+            bix_write_value(value, BIX_AEQ_GetInputGain(obj), offsetof(_VEK_AEQ_Params_t, inputGain));
+            bix_write_value(value, BIX_AEQ_GetOutputGain(obj), offsetof(_VEK_AEQ_Params_t, outputGain));
+            bix_write_value(value, BIX_AEQ_GetBypassGain(obj), offsetof(_VEK_AEQ_Params_t, bypassGain));
+            break;
+    }
+    return BIX_OK;
 }

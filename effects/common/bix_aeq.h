@@ -66,3 +66,11 @@ std::int32_t VEK_AEQ_CleanInternalBuffers(_BIXAEQObj* obj);
 // (oldest first), which then moves on by n inputs. in and out must not overlap.
 void BIX_FirFiltering(const float* in, int n, const float* coefs, int taps, float* out,
                       float* history);
+
+// Parameter adapter for the ids VEK_PARAM_AEQ_ENABLE_I32 .. VEK_PARAM_AEQ_ALL. Set returns
+// the setter's result (-1000 also for a null value); the record applies enable, input,
+// output and bypass gain in this order and stops at the first failure. Get returns 0,
+// or 10005 for the write-only coefficient id. Ids outside the block return 0 and touch
+// nothing.
+std::int32_t VEK_AEQ_SetParam(_BIXAEQObj* obj, std::uint32_t id, const void* value);
+std::int32_t VEK_AEQ_GetParam(_BIXAEQObj* obj, std::uint32_t id, void* value);

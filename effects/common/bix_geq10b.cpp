@@ -1,0 +1,269 @@
+#include "effects/common/bix_geq10b.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "effects/common/bix_geq10b_tables.h"
+#include "effects/common/bix_math.h"
+#include "effects/common/bix_param.h"
+#include "effects/common/bix_version.h"
+
+namespace {
+
+constexpr int kStateFloats = kBixGeq10bMaxBands * kBixGeq10bStatePerBand;
+
+_BIXGEQ10BObj* carve_object(vek_carver_t& c) {
+    return static_cast<_BIXGEQ10BObj*>(vek_carve(c, sizeof(_BIXGEQ10BObj)));
+}
+float* carve_state(vek_carver_t& c) { return vek_carve_array<float>(c, kStateFloats); }
+
+template <class Step>
+std::uint32_t piece_size(Step step) {
+    vek_carver_t c = vek_carver_begin(nullptr);
+    step(c);
+    return static_cast<std::uint32_t>(vek_carver_size(c));
+}
+
+void update_coefs(_BIXGEQ10BObj* o) {
+    for (int b = 0; b < o->nBands; ++b) o->bandCoef[b] = o->gainModifiers[b] * o->bandGain[b];
+}
+
+std::int32_t init_rate(_BIXGEQ10BObj* o, const float* warp, const float* modifiers, int nBands) {
+    o->warpCoefs = warp;
+    o->gainModifiers = modifiers;
+    o->nBands = nBands;
+    std::memset(o->state, 0, kStateFloats * sizeof(float));
+    update_coefs(o);
+    return BIX_OK;
+}
+
+// One band section over the block. Each all-pass step y = (in - y_prev) w + in_prev is
+// (w + z^-1) / (1 + w z^-1).
+template <bool kFirst, bool kLast>
+inline void band_section(float* buf, float* W, int n, float w, float k, float* st) {
+    float xp = st[0], ap = st[1], bp = st[2], vp = st[3], cp = st[4], ep = st[5];
+    for (int i = 0; i < n; ++i) {
+        const float x = 0.5f * buf[i];
+        const float u = kFirst ? 0.0f : 0.5f * W[i];
+        const float a = (x - ap) * w + xp;
+        const float b = (a - bp) * w + ap;
+        const float d = (b - x) * k;
+        const float v = u + d;
+        const float c = (v - cp) * w + vp;
+        const float e = (c - ep) * w + cp;
+        if (kLast) {
+            buf[i] = u - d + e;
+        } else {
+            buf[i] = b + x;
+            W[i] = u - d + e;
+        }
+        xp = x;
+        ap = a;
+        bp = b;
+        vp = v;
+        cp = c;
+        ep = e;
+    }
+    st[0] = xp;
+    st[1] = ap;
+    st[2] = bp;
+    st[3] = vp;
+    st[4] = cp;
+    st[5] = ep;
+}
+
+const BIXLibInfo allLibs[] = {
+    {"bix_common", BIX_Common_GetLibVersion},
+    {"bix_geq", BIX_GEQ_GetLibVersion},
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void BIX_GEQ10B_1stBand(float* buf, float* W, int n, float w, float k, float state[6]) {
+    band_section<true, false>(buf, W, n, w, k, state);
+}
+void BIX_GEQ10B_MiddleBands(float* buf, float* W, int n, float w, float k, float state[6]) {
+    band_section<false, false>(buf, W, n, w, k, state);
+}
+void BIX_GEQ10B_LastBand(float* buf, const float* W, int n, float w, float k, float state[6]) {
+    // The last band only reads W.
+    band_section<false, true>(buf, const_cast<float*>(W), n, w, k, state);
+}
+
+const BIXLibInfo* BIX_GEQ_GetLibsInfo() { return allLibs; }
+
+std::uint32_t BIX_GEQ10B_GetObjSize() {
+    return piece_size([](vek_carver_t& c) {
+        carve_object(c);
+        carve_state(c);
+    });
+}
+
+std::int32_t BIX_GEQ10B_CreateObj(_BIXGEQ10BObj** obj, void* mem, VEK_TovraAllocFn alloc,
+                                  void* allocCtx) {
+    *obj = nullptr;
+    if (BIX_Common_GetLibVersion(0) != 4) return BIX_ERR_LIB_VERSION;
+    _BIXGEQ10BObj* o = nullptr;
+    float* state = nullptr;
+    if (mem) {
+        vek_carver_t c = vek_carver_begin(mem);
+        o = carve_object(c);
+        state = carve_state(c);
+    } else {
+        void* piece = alloc ? alloc(piece_size(carve_object), 0, allocCtx) : nullptr;
+        if (!piece) return BIX_ERR_NO_MEMORY;
+        vek_carver_t c = vek_carver_begin(piece);
+        o = carve_object(c);
+        piece = alloc(piece_size(carve_state), 0, allocCtx);
+        if (!piece) return BIX_ERR_NO_MEMORY;
+        c = vek_carver_begin(piece);
+        state = carve_state(c);
+    }
+    o->enable = 1;
+    o->nBands = 0;
+    o->warpCoefs = nullptr;
+    o->gainModifiers = nullptr;
+    for (int b = 0; b < kBixGeq10bMaxBands; ++b) {
+        o->bandGain[b] = 1.0f;
+        o->bandCoef[b] = 0.0f;
+    }
+    o->inputGain = 1.0f;
+    o->state = state;
+    *obj = o;
+    return BIX_OK;
+}
+
+using namespace bix_geq10b;
+
+std::int32_t BIX_GEQ10B_InitObj8k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef32k + 2, kGainModifier8k, 8); }
+std::int32_t BIX_GEQ10B_InitObj11k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef44k + 2, kGainModifier11k, 8); }
+std::int32_t BIX_GEQ10B_InitObj16k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef32k + 1, kGainModifier16k, 9); }
+std::int32_t BIX_GEQ10B_InitObj22k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef44k + 1, kGainModifier22k, 9); }
+std::int32_t BIX_GEQ10B_InitObj24k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef48k + 1, kGainModifier24k, 9); }
+std::int32_t BIX_GEQ10B_InitObj32k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef32k, kGainModifier32k, 10); }
+std::int32_t BIX_GEQ10B_InitObj44k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef44k, kGainModifier44k, 10); }
+std::int32_t BIX_GEQ10B_InitObj48k(_BIXGEQ10BObj* obj) { return init_rate(obj, kWarpCoef48k, kGainModifier48k, 10); }
+
+void BIX_GEQ10B_SetControlDefaults(_BIXGEQ10BObj* obj) {
+    obj->enable = 1;
+    obj->inputGain = 1.0f;
+    for (float& g : obj->bandGain) g = 1.0f;
+    update_coefs(obj);
+}
+
+std::int32_t BIX_GEQ10B_SetEnable(_BIXGEQ10BObj* obj, std::uint32_t enable) {
+    if (enable > 1) return BIX_ERR_OUT_OF_RANGE;
+    obj->enable = enable;
+    return BIX_OK;
+}
+std::uint32_t BIX_GEQ10B_GetEnable(const _BIXGEQ10BObj* obj) { return obj->enable; }
+
+std::int32_t BIX_GEQ10B_SetInputGain(_BIXGEQ10BObj* obj, BIXFxpQ15 gain) {
+    if (gain < 0) return BIX_ERR_OUT_OF_RANGE;
+    obj->inputGain = bix_q15_to_float(gain);
+    return BIX_OK;
+}
+BIXFxpQ15 BIX_GEQ10B_GetInputGain(const _BIXGEQ10BObj* obj) { return bix_float_to_q15(obj->inputGain); }
+
+std::int32_t BIX_GEQ10B_SetBandGain(_BIXGEQ10BObj* obj, std::uint32_t band, BIXFxpQ12 gain) {
+    // 725..23060 is -15.0 to +15.0 dB.
+    const auto offset = static_cast<std::uint16_t>(gain - 725);
+    if (band >= kBixGeq10bMaxBands || offset >= 22336) return BIX_ERR_OUT_OF_RANGE;
+    obj->bandGain[band] = bix_q12_to_float(gain);
+    update_coefs(obj);
+    return BIX_OK;
+}
+
+BIXFxpQ12 BIX_GEQ10B_GetBandGain(const _BIXGEQ10BObj* obj, std::uint32_t band) {
+    if (band >= kBixGeq10bMaxBands) return 0;
+    return bix_float_to_q12(obj->bandGain[band]);
+}
+
+std::int32_t BIX_GEQ10B_Process(_BIXGEQ10BObj* obj, float* buf, int n, void* ws) {
+    if (n < 1) return BIX_ERR_OUT_OF_RANGE;
+    if (obj->enable == 0) return BIX_OK;
+    if (!ws) return BIX_ERR_OUT_OF_RANGE;
+    if (obj->inputGain != 1.0f) BIX_ApplyGain(buf, n, obj->inputGain);
+    float* W = reinterpret_cast<float*>(vek_round_up(reinterpret_cast<std::uintptr_t>(ws), 8));
+    const int last = obj->nBands - 1;
+    for (int b = 0; b <= last; ++b) {
+        const float w = obj->warpCoefs[b];
+        const float k = 0.5f * obj->bandCoef[b];
+        float* st = obj->state + kBixGeq10bStatePerBand * b;
+        if (b == 0)
+            band_section<true, false>(buf, W, n, w, k, st);
+        else if (b < last)
+            band_section<false, false>(buf, W, n, w, k, st);
+        else
+            band_section<false, true>(buf, W, n, w, k, st);
+    }
+    return BIX_OK;
+}
+
+std::int32_t VEK_GEQ10B_CleanInternalBuffers(_BIXGEQ10BObj* obj) {
+    std::memset(obj->state, 0, kStateFloats * sizeof(float));
+    return BIX_OK;
+}
+
+// ---------------------------------------------------------------------------------------
+// Parameter adapter
+// ---------------------------------------------------------------------------------------
+
+static_assert(sizeof(_VEK_GEQ10B_Params_t) == 28);
+static_assert(offsetof(_VEK_GEQ10B_Params_t, enable) == 0);
+static_assert(offsetof(_VEK_GEQ10B_Params_t, inputGain) == 4);
+static_assert(offsetof(_VEK_GEQ10B_Params_t, bandGain) == 6);
+
+namespace {
+
+bool in_geq10b_block(std::uint32_t id) {
+    return id >= VEK_PARAM_GEQ10B_ENABLE_I32 && id <= VEK_PARAM_GEQ10B_ALL;
+}
+
+constexpr std::size_t band_offset(int b) {
+    return offsetof(_VEK_GEQ10B_Params_t, bandGain) + 2 * static_cast<std::size_t>(b);
+}
+
+}  // namespace
+
+std::int32_t VEK_GEQ10B_SetParam(_BIXGEQ10BObj* obj, std::uint32_t id, const void* value) {
+    if (!in_geq10b_block(id)) return BIX_OK;
+    if (!value) return BIX_ERR_OUT_OF_RANGE;
+    if (id == VEK_PARAM_GEQ10B_ENABLE_I32)
+        return BIX_GEQ10B_SetEnable(obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value)));
+    if (id == VEK_PARAM_GEQ10B_INPUT_GAIN_I16)
+        return BIX_GEQ10B_SetInputGain(obj, bix_read_value<std::int16_t>(value));
+    if (id != VEK_PARAM_GEQ10B_ALL)
+        return BIX_GEQ10B_SetBandGain(obj, id - VEK_PARAM_GEQ10B_BAND0_GAIN_I16,
+                                      bix_read_value<std::int16_t>(value));
+    std::int32_t r = BIX_GEQ10B_SetEnable(
+        obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, offsetof(_VEK_GEQ10B_Params_t, enable))));
+    if (r < 0) return r;
+    r = BIX_GEQ10B_SetInputGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_GEQ10B_Params_t, inputGain)));
+    if (r < 0) return r;
+    for (int b = 0; b < kBixGeq10bMaxBands; ++b) {
+        r = BIX_GEQ10B_SetBandGain(obj, b, bix_read_value<std::int16_t>(value, band_offset(b)));
+        if (r < 0) return r;
+    }
+    return r;
+}
+
+std::int32_t VEK_GEQ10B_GetParam(_BIXGEQ10BObj* obj, std::uint32_t id, void* value) {
+    if (!in_geq10b_block(id)) return BIX_OK;
+    if (!value) return BIX_ERR_OUT_OF_RANGE;
+    if (id == VEK_PARAM_GEQ10B_ENABLE_I32) {
+        bix_write_value(value, static_cast<std::int32_t>(BIX_GEQ10B_GetEnable(obj)));
+    } else if (id == VEK_PARAM_GEQ10B_INPUT_GAIN_I16) {
+        bix_write_value(value, BIX_GEQ10B_GetInputGain(obj));
+    } else if (id != VEK_PARAM_GEQ10B_ALL) {
+        bix_write_value(value, BIX_GEQ10B_GetBandGain(obj, id - VEK_PARAM_GEQ10B_BAND0_GAIN_I16));
+    } else {  // the padding is not written
+        bix_write_value(value, static_cast<std::int32_t>(BIX_GEQ10B_GetEnable(obj)),
+                        offsetof(_VEK_GEQ10B_Params_t, enable));
+        bix_write_value(value, BIX_GEQ10B_GetInputGain(obj), offsetof(_VEK_GEQ10B_Params_t, inputGain));
+        for (int b = 0; b < kBixGeq10bMaxBands; ++b)
+            bix_write_value(value, BIX_GEQ10B_GetBandGain(obj, b), band_offset(b));
+    }
+    return BIX_OK;
+}

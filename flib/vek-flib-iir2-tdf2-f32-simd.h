@@ -1,0 +1,29 @@
+// Second-order IIR section (biquad) in transposed direct form 2:
+//   H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2),
+// coefficients stored as {a1, a2, b0, b1, b2}. Like the first-order section it keeps two
+// states and a pointer to the caller's coefficient table, read at every block.
+#pragma once
+
+#include <cstdint>
+
+#include "flib/vek-flib-iir1-df1-f32.h"
+
+struct vek_flib_iir2_tdf2_f32_t {
+    float s1;           // first state of the transposed form
+    float s2;           // second state
+    const float* coef;  // {a1, a2, b0, b1, b2}
+};
+
+std::uint32_t vek_flib_iir2_tdf2_f32_t_sizeof(void);
+// Clears the states and stores the coefficient pointer (null is accepted).
+// Null obj -> VEK_ERR_NO_MEMORY; obj misaligned -> VEK_ERR_ALIGNMENT.
+std::int32_t vek_flib_iir2_tdf2_f32_t_initialize(vek_flib_iir2_tdf2_f32_t* obj, const float* coef);
+std::int32_t vek_flib_iir2_tdf2_f32_t_deinitialize(vek_flib_iir2_tdf2_f32_t* obj);
+std::int32_t vek_flib_iir2_tdf2_f32_t_set_coef(vek_flib_iir2_tdf2_f32_t* obj, const float* coef);
+std::int32_t vek_flib_iir2_tdf2_f32_t_reset_state(vek_flib_iir2_tdf2_f32_t* obj);
+// Filters exactly n samples, of any count and alignment (in and out may be the same
+// array); blocks of a multiple of 8 samples in 16-byte aligned buffers are the fast case.
+// Null obj, in, out or coefficient table -> VEK_ERR_INVALID_ARG. At the end of every block
+// states below 1e-15 in magnitude (or NaN) are cleared.
+std::int32_t vek_flib_iir2_tdf2_f32_t_filter(vek_flib_iir2_tdf2_f32_t* obj, const float* in, float* out,
+                                             std::uint32_t n);

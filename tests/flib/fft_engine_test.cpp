@@ -1,0 +1,297 @@
+// The FFT engine: table layout and values, size queries, the cores against a naive DFT,
+// and the plan registry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "fft_test_util.h"
+#include "flib/vek-flib-fft-core-np2-f32.h"
+#include "flib/vek-flib-fft-generic-f32.h"
+#include "flib/vek-flib-fft-generic-real-f32.h"
+#include "flib/vek-flib-fft-plan-f32.h"
+
+namespace {
+
+using namespace vek_fft_test;
+using vek_test::GuardedBlock;
+
+constexpr bool kFourBytePointers = sizeof(void*) == 4;
+constexpr std::uint32_t kHeader = sizeof(vek_flib_fft_f32_t);
+
+// An engine instance of size N built in a guarded block of exactly the queried size.
+struct Engine {
+    explicit Engine(std::uint32_t n, std::size_t offset = 0)
+        : block(vek_flib_fft_f32_sizeof_instance_generic(n), offset) {
+        inst()->N = n;
+        result = vek_flib_fft_f32_initialize_generic(inst(), n);
+    }
+    vek_flib_fft_f32_t* inst() { return reinterpret_cast<vek_flib_fft_f32_t*>(block.data()); }
+    GuardedBlock block;
+    std::int32_t result;
+};
+
+std::uint64_t twiddle_count(std::uint32_t n) {
+    std::uint64_t t = 0;
+    for (std::uint32_t s = 8; s <= n; s *= 2) t += s / 4 - 1;
+    return t;
+}
+
+TEST(FftEngine, SizeQueriesCoverTheLayout) {
+    struct Case {
+        std::uint32_t n;
+        std::uint32_t instance_i686;  // figures for 4-byte pointers
+        std::uint32_t workbuff;
+    };
+    const Case cases[] = {{8, 64, 4},     {16, 120, 4},   {32, 240, 4}, {128, 992, 4},
+                          {256, 2008, 4}, {1024, 8136, 4}, {24, 208, 196}, {15, 136, 124}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const bool pow2 = (c.n & (c.n - 1)) == 0;
+        const std::uint64_t tables =
+            pow2 ? 8 * twiddle_count(c.n) + 4 * (c.n + 2) : 8 * std::uint64_t{c.n};
+        EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(c.n), kHeader + tables + 4);
+        EXPECT_EQ(vek_flib_fft_f32_sizeof_plan(c.n), kHeader + tables);
+        EXPECT_EQ(vek_flib_fft_f32_sizeof_workbuff_generic(c.n), c.workbuff);
+        if (kFourBytePointers) {
+            EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(c.n), c.instance_i686);
+            EXPECT_EQ(vek_flib_fft_f32_sizeof_plan(c.n), c.instance_i686 - 4);
+        }
+        // Initialize lays the tables out inside the queried size, from any 4-byte start
+        // that suits the header.
+        for (std::size_t off = 0; off < 16; off += alignof(vek_flib_fft_f32_t)) {
+            Engine e(c.n, off);
+            EXPECT_EQ(e.result, 0);
+            EXPECT_TRUE(e.block.GuardsIntact());
+        }
+    }
+    EXPECT_EQ(twiddle_count(128), 57u);
+    EXPECT_EQ(twiddle_count(1024), 502u);
+    EXPECT_EQ(vek_flib_fft_f32_sizeof_workbuff_generic(0), 4u);
+    EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(4), kHeader + 4 * 4 + 12);
+    EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(0), kHeader + 4);
+}
+
+TEST(FftEngine, TablesOfEightAndTwentyFour) {
+    Engine e8(8);
+    ASSERT_EQ(e8.result, 0);
+    const auto* base8 = reinterpret_cast<const std::uint8_t*>(e8.inst());
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(e8.inst()->twiddles), base8 + kHeader);
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(e8.inst()->bitrev), base8 + kHeader + 8);
+    EXPECT_EQ(e8.inst()->twiddles[0].re, 0.70710677f);
+    EXPECT_EQ(e8.inst()->twiddles[0].im, -0.70710677f);
+    const std::uint32_t rev8[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(e8.inst()->bitrev[i], rev8[i]);
+
+    Engine e24(24);
+    ASSERT_EQ(e24.result, 0);
+    EXPECT_EQ(e24.inst()->bitrev, nullptr);
+    const fc32* t = e24.inst()->twiddles;
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(t),
+              reinterpret_cast<const std::uint8_t*>(e24.inst()) + kHeader);
+    EXPECT_EQ(t[0].re, 1.0f);
+    EXPECT_EQ(t[0].im, 0.0f);
+    EXPECT_EQ(t[1].re, 0.9659258f);
+    EXPECT_EQ(t[1].im, 0.25881904f);
+    EXPECT_EQ(t[2].re, 0.8660254f);
+    EXPECT_EQ(t[2].im, 0.5f);
+
+    Engine e4(4);  // below 8: bit-reversal table only, where the twiddles would start
+    EXPECT_EQ(e4.inst()->twiddles, nullptr);
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(e4.inst()->bitrev),
+              reinterpret_cast<const std::uint8_t*>(e4.inst()) + kHeader);
+}
+
+TEST(FftEngine, TableValuesAreRoundedTrigonometry) {
+    for (std::uint32_t n : {1024u, 60u}) {
+        SCOPED_TRACE(n);
+        Engine e(n);
+        const fc32* t = e.inst()->twiddles;
+        auto near = [](float got, long double want) {
+            return std::fabs(static_cast<long double>(got) - want) <=
+                   0.5L * std::numeric_limits<float>::epsilon() * std::fabs(want) + 2e-16L;
+        };
+        if (n == 60) {
+            for (std::uint32_t k = 0; k < n; ++k) {
+                const long double a = 2.0L * std::numbers::pi_v<long double> * k / n;
+                EXPECT_TRUE(near(t[k].re, std::cos(a)) && near(t[k].im, std::sin(a))) << k;
+            }
+            continue;
+        }
+        std::uint32_t at = 0;
+        for (std::uint32_t s = 8; s <= n; s *= 2) {
+            for (std::uint32_t k = 1; k < s / 4; ++k, ++at) {
+                const long double a = 2.0L * std::numbers::pi_v<long double> * k / s;
+                EXPECT_TRUE(near(t[at].re, std::cos(a)) && near(t[at].im, -std::sin(a)))
+                    << s << " " << k;
+            }
+        }
+        for (std::uint32_t i = 0; i < n; ++i) {
+            std::uint32_t r = 0;
+            for (std::uint32_t b = 0; b < 10; ++b) r |= ((i >> b) & 1u) << (9 - b);
+            ASSERT_EQ(e.inst()->bitrev[i], r);
+        }
+    }
+}
+
+// Real wrapper on signals with known transforms; exact for N = 8 and 16.
+TEST(FftEngine, RealWrapperKnownSignals) {
+    for (std::uint32_t n : {8u, 16u, 64u, 256u}) {
+        SCOPED_TRACE(n);
+        Engine e(n);
+        const double bound = fft_bound(n, std::sqrt(double(n)));
+        std::vector<float> d(n);
+        // Impulse and constant are exact for N = 8 and 16; the sampled sine and cosine
+        // carry the rounding of their inputs.
+        double tol = n <= 16 ? 0.0 : bound;
+        auto check = [&](const char* what, auto expected) {
+            SCOPED_TRACE(what);
+            vek_flib_fft_f32_real_generic(e.inst(), d.data());
+            for (std::uint32_t i = 0; i < n; ++i) EXPECT_NEAR(d[i], expected(i), tol) << i;
+        };
+        std::fill(d.begin(), d.end(), 0.0f);
+        d[0] = 1.0f;
+        check("impulse", [&](std::uint32_t i) { return i <= n / 2 ? 1.0 : 0.0; });
+        std::fill(d.begin(), d.end(), 1.0f);
+        check("constant", [&](std::uint32_t i) { return i == 0 ? double(n) : 0.0; });
+        tol = bound;
+        for (std::uint32_t i = 0; i < n; ++i) d[i] = float(std::cos(2 * std::numbers::pi * i / n));
+        check("cosine", [&](std::uint32_t i) { return i == 1 ? n / 2.0 : 0.0; });
+        for (std::uint32_t i = 0; i < n; ++i) d[i] = float(std::sin(2 * std::numbers::pi * i / n));
+        check("sine", [&](std::uint32_t i) { return i == n - 1 ? -(n / 2.0) : 0.0; });
+    }
+}
+
+// The real core stores the conjugate transform; the wrapper the standard one.
+TEST(FftEngine, RealCoreAndWrapperAgainstDft) {
+    for (std::uint32_t n : kPow2Sizes) {
+        SCOPED_TRACE(n);
+        Engine e(n);
+        const auto x = random_signal(n, n);
+        const auto ref = half_spectrum(x);
+        std::vector<float> w(x), c(x);
+        vek_flib_fft_f32_real_generic(e.inst(), w.data());
+        vek_flib_fft_f32_real_core(n, c.data(), e.inst()->twiddles, e.inst()->bitrev);
+        const double bound = fft_bound(n, l2(x));
+        for (std::uint32_t k = 0; k <= n / 2; ++k) {
+            EXPECT_NEAR(w[k], ref[k].real(), bound) << k;
+            EXPECT_NEAR(c[k], ref[k].real(), bound) << k;
+            if (k == 0 || k == n / 2) continue;
+            EXPECT_NEAR(w[n - k], ref[k].imag(), bound) << k;
+            EXPECT_NEAR(c[n - k], -ref[k].imag(), bound) << k;
+        }
+    }
+}
+
+TEST(FftEngine, ComplexCoresAgainstDft) {
+    for (std::uint32_t n : all_sizes()) {
+        SCOPED_TRACE(n);
+        Engine e(n);
+        const auto re = random_signal(n, 2 * n);
+        const auto im = random_signal(n, 2 * n + 1);
+        std::vector<fc32> d(n);
+        std::vector<cdouble> x(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            d[i] = fc32{re[i], im[i]};
+            x[i] = cdouble(re[i], im[i]);
+        }
+        const auto ref = vek_test::naive_dft(x);
+        vek_test::GuardedBuffer<std::uint8_t> work(vek_flib_fft_f32_sizeof_workbuff_generic(n));
+        vek_flib_fft_f32_complex_generic(e.inst(), d.data(), work.data());
+        EXPECT_TRUE(work.GuardsIntact());
+        const double bound = fft_bound(n, std::sqrt(l2(re) * l2(re) + l2(im) * l2(im)));
+        for (std::uint32_t k = 0; k < n; ++k)
+            EXPECT_LE(std::abs(cdouble(d[k].re, d[k].im) - ref[k]), bound) << k;
+    }
+}
+
+// The custom core runs the mixed-radix core's passes in the same order.
+TEST(FftEngine, CustomCoreMatchesMixedRadixCore) {
+    for (std::uint32_t n : {24u, 48u, 96u, 192u}) {
+        SCOPED_TRACE(n);
+        Engine e(n);
+        const auto re = random_signal(n, 7 * n);
+        std::vector<fc32> a(n), b(n), work(n);
+        for (std::uint32_t i = 0; i < n; ++i) a[i] = b[i] = fc32{re[i], re[(i * 5) % n]};
+        vek_flib_fft_f32_complex_core_np2(n, a.data(), e.inst()->twiddles, work.data());
+        vek_flib_fft_f32_complex_core_np2_custom(n, b.data(), e.inst()->twiddles, work.data());
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), n * sizeof(fc32)), 0);
+    }
+}
+
+// Every test leaves the global registry empty.
+class FftPlanRegistry : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (auto*& slot : gp_fft_f32_plan_list) slot = nullptr;
+    }
+};
+
+TEST_F(FftPlanRegistry, StartsEmptyAndRejectsBadCreates) {
+    for (auto* slot : gp_fft_f32_plan_list) EXPECT_EQ(slot, nullptr);
+    std::vector<std::uint8_t> mem(4096, 0x5A);
+    EXPECT_EQ(vek_flib_fft_f32_create_plan(4, mem.data()), VEK_ERR_BAD_FORMAT);
+    EXPECT_EQ(vek_flib_fft_f32_create_plan(128, nullptr), VEK_ERR_INVALID_ARG);
+    // A prime factor above 5 cannot be transformed, so no plan is made for it.
+    for (std::uint32_t n : {14u, 22u, 56u})
+        EXPECT_EQ(vek_flib_fft_f32_create_plan(n, mem.data()), VEK_ERR_BAD_FORMAT) << n;
+    EXPECT_EQ(mem, std::vector<std::uint8_t>(4096, 0x5A));
+    EXPECT_EQ(vek_flib_fft_f32_destroy_plan(128), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(vek_flib_fft_f32_delete_plan(128), nullptr);
+    EXPECT_EQ(vek_flib_fft_f32_plan_created(128), 0u);
+}
+
+TEST_F(FftPlanRegistry, FillsAtTwentyAndRefusesTheTwentyFirst) {
+    const std::uint32_t n = 32;
+    const std::uint32_t bytes = vek_flib_fft_f32_sizeof_plan(n);
+    std::vector<GuardedBlock> plans;
+    plans.reserve(21);
+    for (int i = 0; i < 21; ++i) plans.emplace_back(bytes);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(vek_flib_fft_f32_create_plan(n, plans[i].data()), 0);
+    EXPECT_EQ(vek_flib_fft_f32_create_plan(n, plans[20].data()), VEK_ERR_CAPACITY);
+    // The refused plan's tables are built all the same, inside its block.
+    auto* last = reinterpret_cast<vek_flib_fft_f32_plan_t*>(plans[20].data());
+    EXPECT_EQ(last->header.N, n);
+    ASSERT_NE(last->header.bitrev, nullptr);
+    EXPECT_EQ(last->header.bitrev[1], 16u);
+    EXPECT_EQ(last->header.twiddles[0].re, 0.70710677f);
+    for (auto& p : plans) EXPECT_TRUE(p.GuardsIntact());
+
+    // The first registered plan of a size is the one found.
+    EXPECT_EQ(vek_flib_fft_f32_search_plan(n),
+              reinterpret_cast<vek_flib_fft_f32_plan_t*>(plans[0].data()));
+    EXPECT_EQ(vek_flib_fft_f32_store_plan(last), VEK_ERR_CAPACITY);
+    EXPECT_EQ(vek_flib_fft_f32_destroy_plan(n), 0);
+    EXPECT_EQ(vek_flib_fft_f32_search_plan(n),
+              reinterpret_cast<vek_flib_fft_f32_plan_t*>(plans[1].data()));
+    EXPECT_EQ(vek_flib_fft_f32_store_plan(last), 0);
+}
+
+TEST_F(FftPlanRegistry, InstanceBorrowsARegisteredPlan) {
+    const std::uint32_t n = 64;
+    GuardedBlock mem(vek_flib_fft_f32_sizeof_plan(n));
+    ASSERT_EQ(vek_flib_fft_f32_create_plan(n, mem.data()), 0);
+    EXPECT_EQ(vek_flib_fft_f32_plan_created(n), 1u);
+    EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(n), kHeader + 4);
+    if (kFourBytePointers) {
+        EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(n), 16u);
+    }
+
+    Engine e(n);  // a block of the borrowed size only
+    EXPECT_EQ(e.result, 0);
+    auto* plan = reinterpret_cast<vek_flib_fft_f32_plan_t*>(mem.data());
+    EXPECT_EQ(e.inst()->twiddles, plan->header.twiddles);
+    EXPECT_EQ(e.inst()->bitrev, plan->header.bitrev);
+    EXPECT_TRUE(e.block.GuardsIntact());
+
+    // Unregistering the plan afterwards leaves the instance working.
+    EXPECT_EQ(vek_flib_fft_f32_delete_plan(n), plan);
+    EXPECT_EQ(vek_flib_fft_f32_plan_created(n), 0u);
+    std::vector<float> d(n, 1.0f);
+    vek_flib_fft_f32_real_generic(e.inst(), d.data());
+    EXPECT_EQ(d[0], float(n));
+}
+
+}  // namespace
