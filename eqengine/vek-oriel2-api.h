@@ -16,12 +16,14 @@
 
 inline constexpr int kOriel2Channels = 8;
 
-enum VEK_Oriel2_Mode : std::int32_t {
+namespace vek_oriel2 {
+enum Mode : std::int32_t {
     Bypass = 0,
     VolumeAwareEQ = 1,
     HearingLossEQ = 2,
     PersonalEQ = 3,
 };
+}  // namespace vek_oriel2
 
 struct VEK_Oriel2_Object {
     VEK_Oriel2_Controls controls;  // the control words as the caller set them
