@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "effects/common/bix_math.h"
+#include "effects/common/bix_object.h"
 #include "effects/common/bix_param.h"
 #include "effects/common/bix_version.h"
 
@@ -24,14 +25,6 @@ float* aeq_carve_history(vek_carver_t& c, std::int32_t maxFirOrder) {
     return vek_carve_array<float>(c, static_cast<std::uint64_t>(maxFirOrder));
 }
 
-// Bytes of a piece that holds what one carve step places, from any 4-byte-aligned start.
-template <class Step>
-std::uint32_t piece_size(Step step) {
-    vek_carver_t c = vek_carver_begin(nullptr);
-    step(c);
-    return static_cast<std::uint32_t>(vek_carver_size(c));
-}
-
 void zero_floats(float* p, std::int32_t count) {
     if (count > 0) std::memset(p, 0, static_cast<std::size_t>(count) * sizeof(float));
 }
@@ -47,7 +40,7 @@ std::int32_t set_q15_gain(float& gain, BIXFxpQ15 value) {
 
 std::uint32_t BIX_AEQ_GetObjSize(const std::int32_t maxOrders[2]) {
     if (!orders_ok(maxOrders)) return 0;
-    return piece_size([&](vek_carver_t& c) {
+    return bix_piece_size([&](vek_carver_t& c) {
         aeq_carve_object(c);
         aeq_carve_history(c, maxOrders[1]);
         bix_iir_carve(c, maxOrders[0]);
@@ -72,11 +65,11 @@ std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn all
         iir = bix_iir_carve(c, maxIir);
     } else {
         if (!alloc) return BIX_ERR_NO_MEMORY;
-        void* piece = alloc(piece_size(aeq_carve_object), 0, allocCtx);
+        void* piece = alloc(bix_piece_size(aeq_carve_object), 0, allocCtx);
         if (!piece) return BIX_ERR_NO_MEMORY;
         vek_carver_t c = vek_carver_begin(piece);
         o = aeq_carve_object(c);
-        piece = alloc(piece_size([&](vek_carver_t& h) { aeq_carve_history(h, maxFir); }), 0,
+        piece = alloc(bix_piece_size([&](vek_carver_t& h) { aeq_carve_history(h, maxFir); }), 0,
                       allocCtx);
         if (!piece) return BIX_ERR_NO_MEMORY;
         c = vek_carver_begin(piece);
@@ -188,21 +181,25 @@ struct FirInput {
 template <int G>
 void fir_groups(const FirInput& x, const float* c, int taps, int i, float* out) {
     __m128 acc[G];
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) acc[g] = _mm_setzero_ps();
     // Taps whose inputs all lie inside the block come first; the rest reach into history.
     const int inside = i + 1 < taps ? i + 1 : taps;
     int k = 0;
     for (; k < inside; ++k) {
         const __m128 ck = _mm_set1_ps(c[k]);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g)
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(ck, _mm_loadu_ps(x.in + i + 4 * g - k)));
     }
     for (; k < taps; ++k) {
         const __m128 ck = _mm_set1_ps(c[k]);
+#pragma GCC unroll 4
         for (int g = 0; g < G; ++g)
             acc[g] = _mm_add_ps(acc[g], _mm_mul_ps(ck, x.four(i + 4 * g - k)));
     }
     const __m128 gain = _mm_set1_ps(c[taps]);
+#pragma GCC unroll 4
     for (int g = 0; g < G; ++g) _mm_storeu_ps(out + i + 4 * g, _mm_mul_ps(acc[g], gain));
 }
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "effects/common/bix_geq10b_tables.h"
+#include "effects/common/bix_geq_section.h"
 #include "effects/common/bix_math.h"
+#include "effects/common/bix_object.h"
 #include "effects/common/bix_param.h"
 #include "effects/common/bix_version.h"
 
@@ -16,13 +18,6 @@ _BIXGEQ10BObj* carve_object(vek_carver_t& c) {
     return static_cast<_BIXGEQ10BObj*>(vek_carve(c, sizeof(_BIXGEQ10BObj)));
 }
 float* carve_state(vek_carver_t& c) { return vek_carve_array<float>(c, kStateFloats); }
-
-template <class Step>
-std::uint32_t piece_size(Step step) {
-    vek_carver_t c = vek_carver_begin(nullptr);
-    step(c);
-    return static_cast<std::uint32_t>(vek_carver_size(c));
-}
 
 void update_coefs(_BIXGEQ10BObj* o) {
     for (int b = 0; b < o->nBands; ++b) o->bandCoef[b] = o->gainModifiers[b] * o->bandGain[b];
@@ -37,41 +32,6 @@ std::int32_t init_rate(_BIXGEQ10BObj* o, const float* warp, const float* modifie
     return BIX_OK;
 }
 
-// One band section over the block. Each all-pass step y = (in - y_prev) w + in_prev is
-// (w + z^-1) / (1 + w z^-1).
-template <bool kFirst, bool kLast>
-inline void band_section(float* buf, float* W, int n, float w, float k, float* st) {
-    float xp = st[0], ap = st[1], bp = st[2], vp = st[3], cp = st[4], ep = st[5];
-    for (int i = 0; i < n; ++i) {
-        const float x = 0.5f * buf[i];
-        const float u = kFirst ? 0.0f : 0.5f * W[i];
-        const float a = (x - ap) * w + xp;
-        const float b = (a - bp) * w + ap;
-        const float d = (b - x) * k;
-        const float v = u + d;
-        const float c = (v - cp) * w + vp;
-        const float e = (c - ep) * w + cp;
-        if (kLast) {
-            buf[i] = u - d + e;
-        } else {
-            buf[i] = b + x;
-            W[i] = u - d + e;
-        }
-        xp = x;
-        ap = a;
-        bp = b;
-        vp = v;
-        cp = c;
-        ep = e;
-    }
-    st[0] = xp;
-    st[1] = ap;
-    st[2] = bp;
-    st[3] = vp;
-    st[4] = cp;
-    st[5] = ep;
-}
-
 const BIXLibInfo allLibs[] = {
     {"bix_common", BIX_Common_GetLibVersion},
     {"bix_geq", BIX_GEQ_GetLibVersion},
@@ -81,20 +41,20 @@ const BIXLibInfo allLibs[] = {
 }  // namespace
 
 void BIX_GEQ10B_1stBand(float* buf, float* W, int n, float w, float k, float state[6]) {
-    band_section<true, false>(buf, W, n, w, k, state);
+    bix_geq_section<BixBandTap::kOuterMinusInput, true, false>(buf, W, n, w, k, state);
 }
 void BIX_GEQ10B_MiddleBands(float* buf, float* W, int n, float w, float k, float state[6]) {
-    band_section<false, false>(buf, W, n, w, k, state);
+    bix_geq_section<BixBandTap::kOuterMinusInput, false, false>(buf, W, n, w, k, state);
 }
 void BIX_GEQ10B_LastBand(float* buf, const float* W, int n, float w, float k, float state[6]) {
     // The last band only reads W.
-    band_section<false, true>(buf, const_cast<float*>(W), n, w, k, state);
+    bix_geq_section<BixBandTap::kOuterMinusInput, false, true>(buf, const_cast<float*>(W), n, w, k, state);
 }
 
 const BIXLibInfo* BIX_GEQ_GetLibsInfo() { return allLibs; }
 
 std::uint32_t BIX_GEQ10B_GetObjSize() {
-    return piece_size([](vek_carver_t& c) {
+    return bix_piece_size([](vek_carver_t& c) {
         carve_object(c);
         carve_state(c);
     });
@@ -106,20 +66,8 @@ std::int32_t BIX_GEQ10B_CreateObj(_BIXGEQ10BObj** obj, void* mem, VEK_TovraAlloc
     if (BIX_Common_GetLibVersion(0) != 4) return BIX_ERR_LIB_VERSION;
     _BIXGEQ10BObj* o = nullptr;
     float* state = nullptr;
-    if (mem) {
-        vek_carver_t c = vek_carver_begin(mem);
-        o = carve_object(c);
-        state = carve_state(c);
-    } else {
-        void* piece = alloc ? alloc(piece_size(carve_object), 0, allocCtx) : nullptr;
-        if (!piece) return BIX_ERR_NO_MEMORY;
-        vek_carver_t c = vek_carver_begin(piece);
-        o = carve_object(c);
-        piece = alloc(piece_size(carve_state), 0, allocCtx);
-        if (!piece) return BIX_ERR_NO_MEMORY;
-        c = vek_carver_begin(piece);
-        state = carve_state(c);
-    }
+    const std::int32_t r = bix_place_two(mem, alloc, allocCtx, carve_object, carve_state, o, state);
+    if (r != BIX_OK) return r;
     o->enable = 1;
     o->nBands = 0;
     o->warpCoefs = nullptr;
@@ -186,18 +134,9 @@ std::int32_t BIX_GEQ10B_Process(_BIXGEQ10BObj* obj, float* buf, int n, void* ws)
     if (!ws) return BIX_ERR_OUT_OF_RANGE;
     if (obj->inputGain != 1.0f) BIX_ApplyGain(buf, n, obj->inputGain);
     float* W = reinterpret_cast<float*>(vek_round_up(reinterpret_cast<std::uintptr_t>(ws), 8));
-    const int last = obj->nBands - 1;
-    for (int b = 0; b <= last; ++b) {
-        const float w = obj->warpCoefs[b];
-        const float k = 0.5f * obj->bandCoef[b];
-        float* st = obj->state + kBixGeq10bStatePerBand * b;
-        if (b == 0)
-            band_section<true, false>(buf, W, n, w, k, st);
-        else if (b < last)
-            band_section<false, false>(buf, W, n, w, k, st);
-        else
-            band_section<false, true>(buf, W, n, w, k, st);
-    }
+    bix_geq_chain<BixBandTap::kOuterMinusInput>(
+        buf, W, n, obj->nBands, obj->warpCoefs, [obj](int b) { return 0.5f * obj->bandCoef[b]; },
+        obj->state);
     return BIX_OK;
 }
 

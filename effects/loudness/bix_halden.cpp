@@ -373,10 +373,10 @@ void BIX_HaldenInternalProcess(_BIXHaldenObj* obj, BIXStereoCh* out, int n, floa
 
 std::int32_t BIX_Halden_Process(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXStereoCh* out, int n, void* ws) {
     if (n < 1) return BIX_OK;
-    // The look-ahead lines need 40 samples per block, and the K-weighting runs on groups
-    // of 8 samples; refuse other lengths before anything changes.
     if (!obj || !in || !out || !ws || !in->left || !in->right || !out->left || !out->right)
         return BIX_ERR_OUT_OF_RANGE;
+    // The look-ahead lines need 40 samples per block, and the K-weighting runs on groups
+    // of 8 samples; refuse other lengths before anything changes.
     if (n < kHaldenLatency) return BIX_ERR_OUT_OF_RANGE;
     if (obj->enable != 0 && n % 8 != 0) return BIX_ERR_OUT_OF_RANGE;
 

@@ -19,8 +19,7 @@ constexpr float kMaxLevelTarget = 8.0f;
 constexpr int kHoldSamples = 19;
 constexpr float kPeakMemDecay = 0.9995f;
 
-
-float abs_max(float a, float b) { return a > b ? a : b; }
+float larger(float a, float b) { return a > b ? a : b; }
 
 }  // namespace
 
@@ -50,13 +49,13 @@ float BIX_HaldenGetMaxVal(const float* x, int n) {
     float m[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     int i = 0;
     for (; i + 4 <= n; i += 4)
-        for (int j = 0; j < 4; ++j) m[j] = abs_max(m[j], std::fabs(x[i + j]));
-    for (; i < n; ++i) m[0] = abs_max(m[0], std::fabs(x[i]));
-    return abs_max(abs_max(m[0], m[1]), abs_max(m[2], m[3]));
+        for (int j = 0; j < 4; ++j) m[j] = larger(m[j], std::fabs(x[i + j]));
+    for (; i < n; ++i) m[0] = larger(m[0], std::fabs(x[i]));
+    return larger(larger(m[0], m[1]), larger(m[2], m[3]));
 }
 
 void BIX_HaldenMaxChan(const float* l, const float* r, float* env, int n) {
-    for (int i = 0; i < n; ++i) env[i] = abs_max(std::fabs(l[i]), std::fabs(r[i]));
+    for (int i = 0; i < n; ++i) env[i] = larger(std::fabs(l[i]), std::fabs(r[i]));
 }
 
 namespace {
@@ -165,17 +164,17 @@ void BIX_HaldenNormTargetUpdate(_BIXHaldenObj* obj) {
     const float peakL = s->ch[0].blockPeak;
     const float peakR = s->ch[1].blockPeak;
 
-    s->normPeakRing[s->normPeakIndex] = abs_max(peakL, peakR);
+    s->normPeakRing[s->normPeakIndex] = larger(peakL, peakR);
     s->normPeakIndex = (s->normPeakIndex + 1) % kHaldenNormPeakRingLen;
     const float avg20 = BIX_HaldenGetAvgVal(s->normPeakRing, kHaldenNormPeakRingLen, 0.05f);
 
     s->leftPeakRing[s->chanPeakIndex] = peakL;
     s->rightPeakRing[s->chanPeakIndex] = peakR;
     s->chanPeakIndex = (s->chanPeakIndex + 1) % kHaldenChanPeakRingLen;
-    const float m = abs_max(BIX_HaldenGetAvgVal(s->leftPeakRing, kHaldenChanPeakRingLen, 0.1f),
+    const float m = larger(BIX_HaldenGetAvgVal(s->leftPeakRing, kHaldenChanPeakRingLen, 0.1f),
                             BIX_HaldenGetAvgVal(s->rightPeakRing, kHaldenChanPeakRingLen, 0.1f));
 
-    const float u = m == 0.0f ? 0.02f : 0.02f * abs_max(m, 0.01f);
+    const float u = m == 0.0f ? 0.02f : 0.02f * larger(m, 0.01f);
     s->normPeakSmooth = 0.98f * s->normPeakSmooth + u;
 
     const float peakMax = BIX_HaldenLongAvrSM(s->peakHistory, s->normPeakSmooth);
@@ -187,7 +186,7 @@ void BIX_HaldenNormTargetUpdate(_BIXHaldenObj* obj) {
     const std::int32_t peaks = BIX_HaldenCount(s->peakCountRing, kHaldenPeakCountRingLen);
 
     if (peaks > 1000 || avg20 <= 1e-6f) {
-        s->normTarget = abs_max(s->normTarget * 0.999f, 1.0f);
+        s->normTarget = larger(s->normTarget * 0.999f, 1.0f);
     } else {
         float lim = (obj->levelIntensity * 0.36f + 0.1f) * 31.0f + 1.0f;
         const float inv = 1.0f / avg20;
@@ -212,7 +211,7 @@ void BIX_HaldenLevelTargetUpdate(_BIXHaldenObj* obj) {
     if (g > 1.0f) t = t * g;
     if (t > kMaxLevelTarget) t = kMaxLevelTarget;
 
-    s->levelPeakRing[s->levelPeakIndex] = abs_max(s->ch[0].blockPeak, s->ch[1].blockPeak);
+    s->levelPeakRing[s->levelPeakIndex] = larger(s->ch[0].blockPeak, s->ch[1].blockPeak);
     s->levelPeakIndex = (s->levelPeakIndex + 1) % kHaldenLevelPeakRingLen;
     const float x = 1.0f - 0.022f * BIX_HaldenGetAvgVal(s->levelPeakRing, kHaldenLevelPeakRingLen, 1.0f);
 
@@ -221,9 +220,9 @@ void BIX_HaldenLevelTargetUpdate(_BIXHaldenObj* obj) {
     if (x < 0.0f) {
         e = 0.999f;
     } else if (x > 1.001f * e0) {
-        e = abs_max(1.001f * e0, 0.4f);
+        e = larger(1.001f * e0, 0.4f);
     } else {
-        e = abs_max(abs_max(0.999f * e0, 0.4f), x);
+        e = larger(larger(0.999f * e0, 0.4f), x);
     }
     s->exponent = e;
     s->levelTarget = static_cast<float>(std::pow(static_cast<double>(t), static_cast<double>(e)));
@@ -315,7 +314,7 @@ void BIX_HaldenGainCheck(_BIXHaldenObj* obj, BIXStereoCh* out, int n) {
     if (s->ch[0].quietCount > 10 && s->ch[1].quietCount > 10) {
         s->ch[0].quietCount = 10;
         s->ch[1].quietCount = 10;
-        s->levelGain = abs_max(0.95f * s->levelGain, 1.0f);
+        s->levelGain = larger(0.95f * s->levelGain, 1.0f);
     }
     const float g = kInvTargetRef * obj->lkfs;
     if (g <= 1.0f && s->loudness != 1.0f) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "effects/common/bix_aeq.h"
+#include "piece_alloc.h"
 #include "support/guarded_buffer.h"
 #include "support/reference.h"
 
@@ -262,20 +263,6 @@ TEST(ActiveEq, CleanClearsEverySectionAndTheHistory) {
     EXPECT_EQ(used.run(imp, {64}), fresh.run(imp, {64}));
 }
 
-struct Pieces {
-    std::vector<std::uint32_t> sizes;
-    std::vector<std::vector<std::uint8_t>> store;
-    int fail_at = -1;
-};
-
-void* piece_alloc(std::uint32_t size, std::uint32_t, void* user) {
-    auto* p = static_cast<Pieces*>(user);
-    p->sizes.push_back(size);
-    if (static_cast<int>(p->sizes.size()) - 1 == p->fail_at) return nullptr;
-    p->store.emplace_back(size + 4);
-    return p->store.back().data() + 4;
-}
-
 TEST(ActiveEq, CreateChecksOrdersAndMemory) {
     struct Case {
         std::int32_t iir, fir;
@@ -284,8 +271,8 @@ TEST(ActiveEq, CreateChecksOrdersAndMemory) {
                          Case{24, INT32_MIN}}) {
         const std::int32_t orders[2] = {c.iir, c.fir};
         _BIXAEQObj* obj = reinterpret_cast<_BIXAEQObj*>(0x10);
-        Pieces p;
-        EXPECT_EQ(BIX_AEQ_CreateObj(&obj, nullptr, piece_alloc, &p, orders), -1000);
+        vek_test::PieceAlloc p;
+        EXPECT_EQ(BIX_AEQ_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &p, orders), -1000);
         EXPECT_EQ(obj, nullptr);
         EXPECT_TRUE(p.sizes.empty());
         EXPECT_EQ(BIX_AEQ_GetObjSize(orders), 0u);
@@ -295,17 +282,15 @@ TEST(ActiveEq, CreateChecksOrdersAndMemory) {
     EXPECT_GE(BIX_AEQ_GetObjSize(orders), 684u);
 #endif
     for (int fail = 0; fail < 3; ++fail) {
-        Pieces p;
-        p.store.reserve(4);
+        vek_test::PieceAlloc p;
         p.fail_at = fail;
         _BIXAEQObj* obj = reinterpret_cast<_BIXAEQObj*>(0x10);
-        EXPECT_EQ(BIX_AEQ_CreateObj(&obj, nullptr, piece_alloc, &p, orders), -997) << fail;
+        EXPECT_EQ(BIX_AEQ_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &p, orders), -997) << fail;
         EXPECT_EQ(obj, nullptr);
     }
-    Pieces p;
-    p.store.reserve(4);
+    vek_test::PieceAlloc p;
     _BIXAEQObj* obj = nullptr;
-    ASSERT_EQ(BIX_AEQ_CreateObj(&obj, nullptr, piece_alloc, &p, orders), 0);
+    ASSERT_EQ(BIX_AEQ_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &p, orders), 0);
     ASSERT_EQ(p.sizes.size(), 3u);
     EXPECT_GE(p.sizes[1], 4u * 128);
     EXPECT_EQ(VEK_AEQ_CleanInternalBuffers(obj), 0);

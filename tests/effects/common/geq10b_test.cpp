@@ -11,6 +11,8 @@
 
 #include "effects/common/bix_geq10b.h"
 #include "effects/common/bix_geq10b_tables.h"
+#include "geq_reference.h"
+#include "piece_alloc.h"
 #include "support/guarded_buffer.h"
 #include "support/reference.h"
 
@@ -43,13 +45,9 @@ const Rate kRates[] = {
     {"8k", BIX_GEQ10B_InitObj8k, 8000, t10::kWarpCoef32k + 2, t10::kGainModifier8k, 8},
 };
 
-cd allpass(double w, double theta) {
-    const cd zi = std::polar(1.0, -theta);
-    return (w + zi) / (1.0 + w * zi);
-}
-
-// Digital frequency where the band's all-pass passes -90 degrees: its centre.
-double centre_of(double w) { return 2.0 * std::atan((1.0 + w) / (1.0 - w)); }
+using vek_test::dft_at;
+const auto allpass = vek_test::geq_allpass;
+const auto centre_of = vek_test::geq_centre;
 
 // H = sum_b coef_b P_b^2 prod_{j != b} B_j, B = (1 + A^2) / 2, P = (1 - A^2) / 2.
 cd closed_form(const Rate& r, const std::vector<double>& gains, double theta) {
@@ -66,16 +64,6 @@ cd closed_form(const Rate& r, const std::vector<double>& gains, double theta) {
         h += term;
     }
     return h;
-}
-
-cd dft_at(const std::vector<float>& h, double theta) {
-    cd acc = 0, ph = 1;
-    const cd step = std::polar(1.0, -theta);
-    for (std::size_t n = 0; n < h.size(); ++n) {
-        acc += static_cast<double>(h[n]) * ph;
-        ph *= step;
-    }
-    return acc;
 }
 
 struct Geq {
@@ -112,22 +100,13 @@ TEST(Geq10b, TablesFollowTheirFormulas) {
         {t10::kWarpCoef32k, 32000, {30, 60, 126, 250, 500, 1000, 2000, 4000, 8000, 10660}},
     };
     for (const Centres& c : centres)
-        for (int b = 0; b < 10; ++b) {
-            const double t = std::tan(std::numbers::pi * c.hz[b] / c.fs);
-            EXPECT_EQ(c.warp[b] * 1024.0f, std::round(1024 * (t - 1) / (t + 1))) << c.fs << " band " << b;
-        }
-    // Modifier m_b = +-1 / |prod_{j != b} B_j| at the centre of band b, signs alternating.
+        for (int b = 0; b < 10; ++b)
+            EXPECT_EQ(c.warp[b] * 1024.0f, std::round(vek_test::geq_warp_numerator(c.hz[b], c.fs)))
+                << c.fs << " band " << b;
     for (const Rate& r : kRates)
         for (int b = 0; b < r.nBands; ++b) {
-            const double th = centre_of(r.warp[b]);
-            EXPECT_NEAR(std::abs(allpass(r.warp[b], th) - cd(0, -1)), 0.0, 1e-12);
-            cd prod = 1;
-            for (int j = 0; j < r.nBands; ++j)
-                if (j != b) {
-                    const cd a = allpass(r.warp[j], th);
-                    prod *= 0.5 * (1.0 + a * a);
-                }
-            const double want = ((b % 2) ? -1.0 : 1.0) / std::abs(prod);
+            EXPECT_NEAR(std::abs(allpass(r.warp[b], centre_of(r.warp[b])) - cd(0, -1)), 0.0, 1e-12);
+            const double want = vek_test::geq_modifier(r.warp, r.nBands, b);
             EXPECT_NEAR(r.modifiers[b], want, 2e-7 * std::fabs(want)) << r.name << " band " << b;
         }
 }
@@ -275,29 +254,17 @@ TEST(Geq10b, CreateAndCarving) {
         ASSERT_EQ(BIX_GEQ10B_InitObj48k(obj), 0);
         EXPECT_TRUE(mem.GuardsIntact()) << offset;
     }
-    struct Pieces {
-        std::vector<std::vector<std::uint8_t>> store;
-        int calls = 0, fail_at = -1;
-    };
-    auto alloc = [](std::uint32_t size, std::uint32_t, void* user) -> void* {
-        auto* p = static_cast<Pieces*>(user);
-        if (p->calls++ == p->fail_at) return nullptr;
-        p->store.emplace_back(size + 4);
-        return p->store.back().data() + 4;
-    };
     for (int fail : {0, 1}) {
-        Pieces p;
-        p.store.reserve(2);
+        vek_test::PieceAlloc p;
         p.fail_at = fail;
         _BIXGEQ10BObj* obj = reinterpret_cast<_BIXGEQ10BObj*>(0x10);
-        EXPECT_EQ(BIX_GEQ10B_CreateObj(&obj, nullptr, alloc, &p), -997);
+        EXPECT_EQ(BIX_GEQ10B_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &p), -997);
         EXPECT_EQ(obj, nullptr);
     }
-    Pieces p;
-    p.store.reserve(2);
+    vek_test::PieceAlloc p;
     _BIXGEQ10BObj* obj = nullptr;
-    ASSERT_EQ(BIX_GEQ10B_CreateObj(&obj, nullptr, alloc, &p), 0);
-    EXPECT_EQ(p.calls, 2);
+    ASSERT_EQ(BIX_GEQ10B_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &p), 0);
+    EXPECT_EQ(p.sizes.size(), 2u);
     ASSERT_EQ(BIX_GEQ10B_InitObj32k(obj), 0);
 
     const BIXLibInfo* libs = BIX_GEQ_GetLibsInfo();

@@ -8,6 +8,7 @@
 
 #include "effects/common/bix_filters.h"
 #include "effects/common/bix_iir.h"
+#include "piece_alloc.h"
 #include "support/guarded_buffer.h"
 #include "support/reference.h"
 
@@ -258,37 +259,23 @@ TEST(IirObject, CarvingFitsAnyAlignment) {
     }
 }
 
-struct AllocLog {
-    std::vector<std::uint32_t> sizes;
-    std::vector<std::vector<std::uint8_t>> pieces;
-    bool fail = false;
-};
-
-void* log_alloc(std::uint32_t size, std::uint32_t flag, void* user) {
-    auto* log = static_cast<AllocLog*>(user);
-    EXPECT_EQ(flag, 0u);
-    log->sizes.push_back(size);
-    if (log->fail) return nullptr;
-    log->pieces.emplace_back(size + 4);
-    return log->pieces.back().data() + 4;  // 4-byte but not 16-byte aligned
-}
-
 TEST(IirObject, CreateFailuresAndAllocatorPath) {
     _BIXIIRObj* obj = reinterpret_cast<_BIXIIRObj*>(0x10);
     for (int bad : {0, -1, kBixMaxFilterOrder + 1}) {
-        EXPECT_EQ(BIX_IIR_CreateObj(&obj, nullptr, log_alloc, nullptr, bad), -1000);
+        vek_test::PieceAlloc unused;
+        EXPECT_EQ(BIX_IIR_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &unused, bad), -1000);
+        EXPECT_TRUE(unused.sizes.empty());
         EXPECT_EQ(obj, nullptr);
         EXPECT_EQ(BIX_IIR_GetObjSize(bad), 0u);
     }
-    AllocLog failing;
-    failing.fail = true;
+    vek_test::PieceAlloc failing;
+    failing.fail_at = 0;
     obj = reinterpret_cast<_BIXIIRObj*>(0x10);
-    EXPECT_EQ(BIX_IIR_CreateObj(&obj, nullptr, log_alloc, &failing, 6), -997);
+    EXPECT_EQ(BIX_IIR_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &failing, 6), -997);
     EXPECT_EQ(obj, nullptr);
 
-    AllocLog log;
-    log.pieces.reserve(4);
-    ASSERT_EQ(BIX_IIR_CreateObj(&obj, nullptr, log_alloc, &log, 6), 0);
+    vek_test::PieceAlloc log;
+    ASSERT_EQ(BIX_IIR_CreateObj(&obj, nullptr, vek_test::PieceAlloc::alloc, &log, 6), 0);
     ASSERT_EQ(log.sizes.size(), 1u);
     EXPECT_EQ(log.sizes[0], BIX_IIR_GetObjSize(6));
     EXPECT_EQ(VEK_IIR_CleanInternalBuffers(obj, 6), 0);
