@@ -129,8 +129,11 @@ public:
         fwd_ = fftwf_plan_dft_r2c_1d(kN, pad_, acc_, FFTW_MEASURE);
         inv_ = fftwf_plan_dft_c2r_1d(kN, acc_, time_, FFTW_MEASURE);
         std::memset(pad_, 0, sizeof(float) * kN);
-        fdl_.assign(std::size_t(kInputs) * P_ * kBins, Cpx{0, 0});
-        h_.resize(std::size_t(kInputs) * kEars * P_ * kBins);
+        // Spectra at a stride of an even number of bins keep every one on the 16-byte
+        // boundary that FFTW's planned arrays had.
+        fdl_ = reinterpret_cast<Cpx*>(fftwf_alloc_complex(std::size_t(kInputs) * P_ * kStride));
+        std::memset(fdl_, 0, sizeof(Cpx) * kInputs * P_ * kStride);
+        h_.resize(std::size_t(kInputs) * kEars * P_ * kStride);
         for (int i = 0; i < kInputs; ++i)
             for (int e = 0; e < kEars; ++e)
                 for (std::uint32_t p = 0; p < P_; ++p) {
@@ -150,6 +153,7 @@ public:
         fftwf_free(pad_);
         fftwf_free(time_);
         fftwf_free(acc_);
+        fftwf_free(fdl_);
     }
 
     void process(const Material& m, int b) {
@@ -185,8 +189,9 @@ private:
         float re, im;
     };
     static constexpr std::uint32_t kBins = kN / 2 + 1;
-    std::size_t index(int i, int e, std::uint32_t p) const { return ((std::size_t(i) * kEars + e) * P_ + p) * kBins; }
-    std::size_t slot(int i, std::uint32_t p) const { return (std::size_t(i) * P_ + p) * kBins; }
+    static constexpr std::uint32_t kStride = kBins + 1;
+    std::size_t index(int i, int e, std::uint32_t p) const { return ((std::size_t(i) * kEars + e) * P_ + p) * kStride; }
+    std::size_t slot(int i, std::uint32_t p) const { return (std::size_t(i) * P_ + p) * kStride; }
 
     std::uint32_t P_;
     std::uint32_t head_ = 0;
@@ -194,7 +199,8 @@ private:
     float* time_;
     fftwf_complex* acc_;
     fftwf_plan fwd_, inv_;
-    std::vector<Cpx> fdl_, h_;
+    Cpx* fdl_;
+    std::vector<Cpx> h_;
     std::vector<float> tail_[kEars], out_[kEars];
 };
 
