@@ -13,9 +13,6 @@ using namespace vek_test::pfft;
 using vek_test::direct_convolution;
 using vek_test::GuardedBuffer;
 
-constexpr std::uint8_t kI16 = VEK_FLIB_PFFTFILTER_IR_TYPE_I16;
-constexpr std::uint8_t kF32 = VEK_FLIB_PFFTFILTER_IR_TYPE_F32;
-constexpr std::uint8_t kFc32 = VEK_FLIB_PFFTFILTER_IR_TYPE_FC32;
 constexpr std::uint8_t kTypes[] = {kI16, kF32, kFc32};
 
 // Loads r into ir: type 2 is transformed at once.

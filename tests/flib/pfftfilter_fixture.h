@@ -19,6 +19,10 @@
 
 namespace vek_test::pfft {
 
+inline constexpr std::uint8_t kI16 = VEK_FLIB_PFFTFILTER_IR_TYPE_I16;
+inline constexpr std::uint8_t kF32 = VEK_FLIB_PFFTFILTER_IR_TYPE_F32;
+inline constexpr std::uint8_t kFc32 = VEK_FLIB_PFFTFILTER_IR_TYPE_FC32;
+
 // An interleaved FFT instance of size N.
 struct Fft {
     explicit Fft(std::uint32_t N) : mem(vek_flib_fft_r_i_f32_t_sizeof_instance(N)) {

@@ -10,12 +10,8 @@
 namespace {
 
 using vek_test::GuardedBlock;
-using vek_test::pfft::Ir;
-using vek_test::pfft::Ring;
+using namespace vek_test::pfft;
 
-constexpr std::uint8_t kI16 = VEK_FLIB_PFFTFILTER_IR_TYPE_I16;
-constexpr std::uint8_t kF32 = VEK_FLIB_PFFTFILTER_IR_TYPE_F32;
-constexpr std::uint8_t kFc32 = VEK_FLIB_PFFTFILTER_IR_TYPE_FC32;
 
 TEST(PfftHelpers, RoundUpToPowerOfTwo) {
     const struct {

@@ -15,9 +15,6 @@ using namespace vek_test::pfft;
 using vek_test::GuardedBlock;
 using vek_test::GuardedBuffer;
 
-constexpr std::uint8_t kI16 = VEK_FLIB_PFFTFILTER_IR_TYPE_I16;
-constexpr std::uint8_t kF32 = VEK_FLIB_PFFTFILTER_IR_TYPE_F32;
-constexpr std::uint8_t kFc32 = VEK_FLIB_PFFTFILTER_IR_TYPE_FC32;
 
 TEST(PfftDelayed, PreparationSequenceThenEqualsImmediateLoadBitForBit) {
     const std::uint32_t L = 96, B = 32;  // three partitions
