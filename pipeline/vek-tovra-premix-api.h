@@ -13,14 +13,6 @@
 #include "flib/vek-flib-common.h"
 #include "vek-tovra.h"
 
-// Bypass-mode bits shared by the two stages.
-inline constexpr std::uint32_t VEK_TOVRA_BYPASS_MODE_ON = 0x01;
-inline constexpr std::uint32_t VEK_TOVRA_BYPASS_MODE_NO_LIMITER = 0x02;
-inline constexpr std::uint32_t VEK_TOVRA_BYPASS_MODE_NO_BYPASS_GAIN = 0x04;
-inline constexpr std::uint32_t VEK_TOVRA_BYPASS_MODE_NO_STREAM_GAIN = 0x08;
-inline constexpr std::uint32_t VEK_TOVRA_BYPASS_MODE_NO_HEADROOM = 0x10;
-inline constexpr std::uint32_t VEK_TOVRA_BYPASS_MODE_KEEP_LAYOUT = 0x20;
-
 // Planar float audio inside the library: one pointer per channel.
 using VEK_TovraChannelPlanes = float*;
 
