@@ -48,3 +48,8 @@ void VEK_Oriel2_CalcHearingLoss(VEK_Oriel2_Working* w);
 // Fits the shapes, stores the rounded gain (at most 20 dB) and fills the fitted row with
 // the 21 sets of the coefficient row that the chosen shape describes.
 void VEK_Oriel2_CalcPersonalization(VEK_Oriel2_Working* w);
+
+// Coefficient selection from the working values (vek-oriel2.cpp): the bass-shelf entry
+// 0..17, and the high-shelf row and column for mode 2 or 3.
+int vek_oriel2_select_low_shelf(const VEK_Oriel2_Working& w);
+void vek_oriel2_select_high_shelf(const VEK_Oriel2_Working& w, std::int32_t mode, int* row, int* col);

@@ -70,6 +70,16 @@ extern "C" {
  * left/right. The channel count is the number of bits set, 1 to 8. */
 typedef uint64_t VEK_TovraChannelMask;
 
+/* Bits of the bypass-mode parameter values (one value per stage and rate band). 0 is full
+ * processing; any other value takes the bypass path, on which the further bits apply. The
+ * stages force VEK_TOVRA_BYPASS_MODE_ON into the 88.2/96 and 176.4/192 kHz bands. */
+#define VEK_TOVRA_BYPASS_MODE_ON              0x01 /* take the bypass path           */
+#define VEK_TOVRA_BYPASS_MODE_NO_LIMITER      0x02 /* skip the limiter (postmix)     */
+#define VEK_TOVRA_BYPASS_MODE_NO_BYPASS_GAIN  0x04 /* skip the bypass gain (postmix) */
+#define VEK_TOVRA_BYPASS_MODE_NO_STREAM_GAIN  0x08 /* skip the stream gain           */
+#define VEK_TOVRA_BYPASS_MODE_NO_HEADROOM     0x10 /* copy at unity, no headroom     */
+#define VEK_TOVRA_BYPASS_MODE_KEEP_LAYOUT     0x20 /* keep the input channel layout  */
+
 /* ---------------------------------------------------------------------------------------
  * Parameter ids.
  *
@@ -484,6 +494,33 @@ typedef struct VEK_OSSIA_Controls {
     int32_t bypassHeadphoneEQ;   /* 20 */
     int32_t superStereoCoef[4];  /* 24: units of 1/20000 */
 } VEK_OSSIA_Controls;
+
+/* Head of the room-response record (VEK_PARAM_OSSIA_BRIR_CFG and the postmix bank ids),
+ * 40 bytes. After it, per channel in ascending mask-bit order, the left-ear and right-ear
+ * exponents (two int16_t each), then the 2N responses of T int16_t taps each (channel c's
+ * left ear is response 2c, its right ear 2c + 1; tap = value x 2^-exponent). The whole
+ * record is 40 + 4N + 4NT bytes. */
+typedef struct VEK_OSSIA_BrirCfg {
+    uint8_t  roomUuid[16];   /*  0: stored and returned, never interpreted */
+    uint32_t channelMask;    /* 16: speaker bits of the channels held */
+    int32_t  numChannels;    /* 20: N, the number of bits set in channelMask */
+    int32_t  numTaps;        /* 24: T; below 1 means no responses */
+    uint32_t sampleRate;     /* 28: Hz */
+    int32_t  reverbPreGain;  /* 32: Q16; 0 switches the reverb off */
+    int32_t  reverbCutoff;   /* 36: Hz */
+} VEK_OSSIA_BrirCfg;
+
+/* Head of the headphone-EQ record (VEK_PARAM_OSSIA_HPEQ_CFG and
+ * VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ), 28 bytes. After it P left-ear taps, then P
+ * right-ear taps, int16_t each (tap = value x 2^-exponent). The whole record is
+ * 28 + 4P bytes. */
+typedef struct VEK_OSSIA_HpeqCfg {
+    uint8_t  uuid[16];       /*  0: stored and returned */
+    uint32_t sampleRate;     /* 16: Hz */
+    int32_t  numTaps;        /* 20: P; 0 switches the headphone EQ off */
+    int16_t  leftExponent;   /* 24 */
+    int16_t  rightExponent;  /* 26 */
+} VEK_OSSIA_HpeqCfg;
 
 /* Records: premix stage */
 

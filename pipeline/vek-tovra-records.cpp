@@ -110,6 +110,20 @@ VEK_PIN(VEK_OSSIA_Controls, bypassConv, 16);
 VEK_PIN(VEK_OSSIA_Controls, bypassHeadphoneEQ, 20);
 VEK_PIN(VEK_OSSIA_Controls, superStereoCoef, 24);
 
+static_assert(sizeof(VEK_OSSIA_BrirCfg) == 40);
+VEK_PIN(VEK_OSSIA_BrirCfg, channelMask, 16);
+VEK_PIN(VEK_OSSIA_BrirCfg, numChannels, 20);
+VEK_PIN(VEK_OSSIA_BrirCfg, numTaps, 24);
+VEK_PIN(VEK_OSSIA_BrirCfg, sampleRate, 28);
+VEK_PIN(VEK_OSSIA_BrirCfg, reverbPreGain, 32);
+VEK_PIN(VEK_OSSIA_BrirCfg, reverbCutoff, 36);
+
+static_assert(sizeof(VEK_OSSIA_HpeqCfg) == 28);
+VEK_PIN(VEK_OSSIA_HpeqCfg, sampleRate, 16);
+VEK_PIN(VEK_OSSIA_HpeqCfg, numTaps, 20);
+VEK_PIN(VEK_OSSIA_HpeqCfg, leftExponent, 24);
+VEK_PIN(VEK_OSSIA_HpeqCfg, rightExponent, 26);
+
 static_assert(sizeof(VEK_TovraPremixParams) == 156);
 VEK_PIN(VEK_TovraPremixParams, halden, 0);
 VEK_PIN(VEK_TovraPremixParams, volumeEq, 20);

@@ -39,13 +39,54 @@ void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]) {
     state[0] = flush_small(s);
 }
 
+namespace {
+
+// S consecutive sections run sample by sample in one pass: section k works on sample i
+// while section k + 1 is still on sample i - 1, so the recursions of the S sections
+// overlap instead of each waiting for its own latency chain. Every section does exactly
+// the arithmetic of BIX_Iir2ndTdf2, so the result is bit for bit the same as running the
+// sections one after another.
+template <int S>
+void sections_interleaved(float* buf, int n, const float* coefs, float* state) {
+    float s1[S], s2[S];
+#pragma GCC unroll 4
+    for (int k = 0; k < S; ++k) {
+        s1[k] = state[2 * k];
+        s2[k] = state[2 * k + 1];
+    }
+    for (int i = 0; i < n; ++i) {
+        float v = buf[i];
+#pragma GCC unroll 4
+        for (int k = 0; k < S; ++k) {
+            const float* c = coefs + 5 * k;
+            const float y = c[0] * v + s1[k];
+            s1[k] = c[1] * v + c[3] * y + s2[k];
+            s2[k] = c[2] * v + c[4] * y;
+            v = y;
+        }
+        buf[i] = v;
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < S; ++k) {
+        state[2 * k] = flush_small(s1[k]);
+        state[2 * k + 1] = flush_small(s2[k]);
+    }
+}
+
+}  // namespace
+
 void BIX_Iir2ndTdf2Cascaded(float* buf, int n, const float* coefs, float* state,
                             int nSections) {
     if (nSections <= 0) {
         BIX_ApplyGain(buf, n, coefs[0]);
         return;
     }
-    for (int k = 0; k < nSections; ++k) BIX_Iir2ndTdf2(buf, n, coefs + 5 * k, state + 2 * k);
+    int k = 0;
+    if (n > 0) {
+        for (; k + 4 <= nSections; k += 4) sections_interleaved<4>(buf, n, coefs + 5 * k, state + 2 * k);
+        for (; k + 2 <= nSections; k += 2) sections_interleaved<2>(buf, n, coefs + 5 * k, state + 2 * k);
+    }
+    for (; k < nSections; ++k) BIX_Iir2ndTdf2(buf, n, coefs + 5 * k, state + 2 * k);
     BIX_ApplyGain(buf, n, coefs[5 * nSections]);
 }
 

@@ -1,5 +1,6 @@
 #include "effects/common/bix_geq5b.h"
 
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 
@@ -9,6 +10,12 @@
 #include "effects/common/bix_object.h"
 #include "effects/common/bix_param.h"
 #include "effects/common/bix_version.h"
+
+// The object's fields in their documented order and widths (on 32-bit targets the
+// pointers take 4 bytes, which gives the documented header size).
+#if UINTPTR_MAX == 0xffffffffu
+static_assert(sizeof(_BIXGEQ5BObj) == 92);
+#endif
 
 namespace {
 

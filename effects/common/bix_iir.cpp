@@ -1,9 +1,16 @@
 #include "effects/common/bix_iir.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "effects/common/bix_filters.h"
 #include "effects/common/bix_types.h"
+
+// The object's fields in their documented order and widths (on 32-bit targets the
+// pointers take 4 bytes, which gives the documented header size).
+#if UINTPTR_MAX == 0xffffffffu
+static_assert(sizeof(_BIXIIRObj) == 20);
+#endif
 
 namespace {
 

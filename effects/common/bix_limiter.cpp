@@ -2,6 +2,8 @@
 
 #include "effects/common/bix_limiter_tables.h"
 
+static_assert(sizeof(_BIXLimiterObj) == 16);
+
 namespace {
 
 constexpr float kThreshold = 0.25f;

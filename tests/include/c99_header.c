@@ -20,3 +20,12 @@ int vek_c99_header_check(void) {
            (VEK_ERR_INVALID_ARG < 0) + (sizes[1] != 0) + (sizes[2] != 0) + (process[1] != 0) +
            (process[2] != 0);
 }
+
+/* A C host sees the same record sizes as the library. */
+typedef char premix_params_size[sizeof(VEK_TovraPremixParams) == 156 ? 1 : -1];
+typedef char postmix_params_size[sizeof(VEK_TovraPostmixParams) == 61468 ? 1 : -1];
+typedef char pipeline_params_size[sizeof(VEK_TovraPipelineParams) == 61624 ? 1 : -1];
+typedef char halden_params_size[sizeof(_VEK_HALDEN_Params_t) == 20 ? 1 : -1];
+typedef char oriel2_controls_size[sizeof(VEK_Oriel2_Controls) == 96 ? 1 : -1];
+typedef char plena_params_size[sizeof(_VEK_PLENA_Params_t) == 124 ? 1 : -1];
+typedef char brir_head_size[sizeof(VEK_OSSIA_BrirCfg) == 40 ? 1 : -1];

@@ -100,6 +100,29 @@ TEST(IirCascade, MatchesDoubleRecursionAcrossBlockSplits) {
     }
 }
 
+// The cascade driver runs several sections per pass over the block; each section must
+// still do exactly the arithmetic of the one-section kernel.
+TEST(IirKernels, CascadeDriverEqualsSectionsOneAfterAnother) {
+    std::mt19937 rng(31);
+    for (int nSections = 1; nSections <= 12; ++nSections) {
+        std::vector<float> coefs(5 * nSections + 1);
+        for (int k = 0; k < nSections; ++k) random_section(rng, &coefs[5 * k]);
+        coefs[5 * nSections] = 0.625f;
+        std::vector<float> driven(2 * nSections, 0.0f), single(2 * nSections, 0.0f);
+        for (int n : {37, 64, 1, 8}) {
+            const std::vector<float> x = random_signal(rng, n);
+            std::vector<float> a = x, b = x;
+            BIX_Iir2ndTdf2Cascaded(a.data(), n, coefs.data(), driven.data(), nSections);
+            for (int k = 0; k < nSections; ++k) BIX_Iir2ndTdf2(b.data(), n, &coefs[5 * k], &single[2 * k]);
+            for (float& v : b) v *= 0.625f;
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(vek_test::float_bits(a[i]), vek_test::float_bits(b[i])) << nSections << " " << i;
+            for (int i = 0; i < 2 * nSections; ++i)
+                ASSERT_EQ(vek_test::float_bits(driven[i]), vek_test::float_bits(single[i]));
+        }
+    }
+}
+
 TEST(IirKernels, IdentityGainAndDelay) {
     std::mt19937 rng(7);
     const std::vector<float> x = random_signal(rng, 37);

@@ -88,6 +88,19 @@ TEST(HaldenBypass, DelayedByFortySamplesTimesTheGainBitForBit) {
     }
 }
 
+TEST(HaldenBypass, EnabledPathGivesTheSameBitsInPlaceAndNot) {
+    const std::vector<float> l = noise(256 * 40, 5, 0.7f), r = noise(256 * 40, 6, 0.2f);
+    std::vector<float> al, ar, bl, br;
+    Halden a, b;
+    run_stream(a, l, r, al, ar, {256}, true);
+    run_stream(b, l, r, bl, br, {256}, false);  // also checks that the input stays as it was
+    ASSERT_EQ(al.size(), l.size());
+    for (std::size_t t = 0; t < al.size(); ++t) {
+        ASSERT_EQ(float_bits(al[t]), float_bits(bl[t])) << t;
+        ASSERT_EQ(float_bits(ar[t]), float_bits(br[t])) << t;
+    }
+}
+
 TEST(HaldenLatency, ImpulseLeavesAtSampleFortyOnBothPaths) {
     for (std::uint32_t enable : {0u, 1u}) {
         SCOPED_TRACE(enable);

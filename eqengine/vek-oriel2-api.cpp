@@ -1,0 +1,380 @@
+// EQ engine instance: creation, destruction, defaults, rates, clean and every control.
+#include "eqengine/vek-oriel2-api.h"
+
+#include <cstring>
+
+#include "flib/vek-flib-memory.h"
+
+using namespace vek_oriel2;
+
+namespace {
+
+// Every piece starts at a 16-byte boundary: sizes are rounded up to 16 and the block's
+// start is rounded up to 16 before the first piece is drawn.
+constexpr std::uint32_t kPieceAlign = 16;
+constexpr std::uint32_t kCoefFloats = 5;
+constexpr int kKinds = 4;  // DC remover, delay path, low shelf, high shelf
+
+constexpr std::uint32_t piece(std::uint64_t bytes) {
+    return static_cast<std::uint32_t>(vek_round_up(bytes, kPieceAlign));
+}
+
+std::uint32_t section_bytes() { return piece(vek_flib_iir2_tdf2_f32_t_sizeof()); }
+constexpr std::uint32_t kCoefBytes = piece(kCoefFloats * sizeof(float));
+constexpr std::uint32_t kObjectBytes = piece(sizeof(VEK_Oriel2_Object));
+
+VEK_Oriel2_Object* obj(void* inst) { return static_cast<VEK_Oriel2_Object*>(inst); }
+
+// The product is formed in double precision and stored as f32.
+float scaled(std::int32_t v, double unit) { return static_cast<float>(v * unit); }
+
+void recompute_fit(VEK_Oriel2_Object* o) {
+    VEK_Oriel2_CalcHearingLoss(&o->work);
+    VEK_Oriel2_CalcPersonalization(&o->work);
+}
+
+bool in_range(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+
+// Source of pieces: the allocator record or a bump record over the caller's block.
+struct Source {
+    const VEK_TovraAllocator* alloc;
+    vek_flib_memory_t bump;
+    void* draw(std::uint32_t bytes) {
+        return alloc ? alloc->alloc(bytes, 0, alloc->user) : vek_flib_memory_allocate(bytes, 0, &bump);
+    }
+};
+
+vek_flib_iir2_tdf2_f32_t** sections_of(VEK_Oriel2_Object* o, int kind) {
+    switch (kind) {
+        case 0: return o->dcRemover;
+        case 1: return o->delayPath;
+        case 2: return o->lowShelf;
+        default: return o->highShelf;
+    }
+}
+
+std::int32_t clear_states(VEK_Oriel2_Object* o) {
+    for (int c = 0; c < kOriel2Channels; ++c)
+        for (int k = 0; k < kKinds; ++k) {
+            const std::int32_t r = vek_flib_iir2_tdf2_f32_t_reset_state(sections_of(o, k)[c]);
+            if (r != VEK_OK) return r;
+        }
+    return VEK_OK;
+}
+
+}  // namespace
+
+std::uint32_t VEK_Oriel2_GetSizeof(void) {
+    const std::uint64_t bytes = (kPieceAlign - 1) + std::uint64_t{kObjectBytes} +
+                                std::uint64_t{kOriel2Channels} * kKinds * (section_bytes() + kCoefBytes);
+    return static_cast<std::uint32_t>(bytes);
+}
+
+std::uint32_t VEK_Oriel2_GetSizeofWs(void) {
+    return kOriel2Channels * kBlockMax * sizeof(float) + 16;
+}
+
+std::int32_t VEK_Oriel2_Create(void** out, void* mem, const VEK_TovraAllocator* alloc) {
+    if (!out) return VEK_ERR_INVALID_ARG;
+    Source src{alloc, {nullptr, 0}};
+    if (!alloc) {
+        if (!mem) return VEK_ERR_NO_MEMORY;
+        auto* base = static_cast<std::uint8_t*>(mem);
+        const std::uint64_t addr = reinterpret_cast<std::uintptr_t>(base);
+        const std::uint64_t gap = vek_round_up(addr, kPieceAlign) - addr;
+        src.bump.next = base + gap;
+        src.bump.bytes_left = static_cast<std::int32_t>(VEK_Oriel2_GetSizeof() - gap);
+    } else if (!alloc->alloc) {
+        return VEK_ERR_NO_MEMORY;
+    }
+    auto* o = static_cast<VEK_Oriel2_Object*>(src.draw(kObjectBytes));
+    if (!o) return VEK_ERR_NO_MEMORY;
+    std::memset(static_cast<void*>(o), 0, sizeof *o);
+    const std::uint32_t sbytes = section_bytes();
+    for (int c = 0; c < kOriel2Channels; ++c) {
+        for (int k = 0; k < kKinds; ++k) {
+            sections_of(o, k)[c] = static_cast<vek_flib_iir2_tdf2_f32_t*>(src.draw(sbytes));
+            if (!sections_of(o, k)[c]) return VEK_ERR_NO_MEMORY;
+        }
+        for (int k = 0; k < kKinds; ++k) {
+            auto* coef = static_cast<float*>(src.draw(kCoefBytes));
+            if (!coef) return VEK_ERR_NO_MEMORY;
+            std::memset(coef, 0, kCoefBytes);
+            o->coefBlock[k][c] = coef;
+            const std::int32_t r = vek_flib_iir2_tdf2_f32_t_initialize(sections_of(o, k)[c], coef);
+            if (r != VEK_OK) return r;
+        }
+    }
+    *out = o;
+    std::int32_t r = VEK_Oriel2_SetControlDefaults(o);
+    if (r != VEK_OK) return r;
+    r = clear_states(o);
+    if (r != VEK_OK) return r;
+    return VEK_Oriel2_ResetVars(o);
+}
+
+std::int32_t VEK_Oriel2_Destroy(void* inst, const VEK_TovraAllocator* alloc) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!alloc || !alloc->free) return VEK_OK;  // the block belongs to the caller
+    for (int c = 0; c < kOriel2Channels; ++c) {
+        for (int k = 0; k < kKinds; ++k) alloc->free(o->coefBlock[k][c], alloc->user);
+        for (int k = 0; k < kKinds; ++k) alloc->free(sections_of(o, k)[c], alloc->user);
+    }
+    alloc->free(o, alloc->user);
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetControlDefaults(void* inst) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    o->sampleRate = 48000;
+    const std::int32_t r = VEK_Oriel2_Initialize48k(o);
+    if (r != VEK_OK) return r;
+    static constexpr VEK_Oriel2_Controls kDefaults = {
+        1, 1, -120, 85, 75, -66, 5, 5,
+        {-628, -710, -710, -750, -770, -730, -604},
+        {172000, 90000, 90000, 50000, 10000, 10000, 86036},
+        1, 10};
+    o->controls = kDefaults;
+    VEK_Oriel2_Working& w = o->work;
+    w.masterVolumeDb = scaled(kDefaults.masterVolume, 0.1);
+    w.targetLevel = static_cast<float>(kDefaults.targetSpl);
+    w.systemLevel = static_cast<float>(9 - kDefaults.systemCalibLevel);
+    w.hfFactor = scaled(kDefaults.hfCompFactor, 0.1);
+    w.lfFactor = scaled(kDefaults.lfCompFactor, 0.1);
+    for (int i = 0; i < kTestPoints; ++i) {
+        w.hearingTestDb[i] = scaled(kDefaults.hearingTest[i], 0.1);
+        w.refHearingTestDb[i] = scaled(kDefaults.refHearingTest[i], 0.0001);
+    }
+    w.maxLfGainDb = static_cast<float>(kDefaults.maxLfGain);
+    w.drHeadroomDb = 14.0f;
+    recompute_fit(o);
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetSamplingRate(void* inst, std::int32_t rate) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    std::int32_t (*load)(void*) = nullptr;
+    switch (rate) {
+        case 32000: load = VEK_Oriel2_Initialize32k; break;
+        case 44100: load = VEK_Oriel2_Initialize44k; break;
+        case 48000: load = VEK_Oriel2_Initialize48k; break;
+        default: return VEK_ERR_BAD_FORMAT;
+    }
+    o->sampleRate = rate;
+    return load(o);
+}
+
+std::int32_t VEK_Oriel2_GetSamplingRate(void* inst, std::int32_t* rate) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!rate) return VEK_ERR_INVALID_ARG;
+    *rate = o->sampleRate;
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_CleanInternalBuffers(void* inst) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    const std::int32_t r = clear_states(o);
+    if (r != VEK_OK) return r;
+    return VEK_Oriel2_ResetVars(o);
+}
+
+std::int32_t VEK_Oriel2_GetVersion(const char** version) {
+    if (!version) return VEK_ERR_INVALID_ARG;
+    *version = "2.0.0.0";
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_GetLatency(void* inst) { return inst ? VEK_OK : VEK_ERR_NO_MEMORY; }
+std::int32_t VEK_Oriel2_GetBlockSize(void* inst) { return inst ? VEK_OK : VEK_ERR_NO_MEMORY; }
+
+// ---- setters ----------------------------------------------------------------------------
+
+std::int32_t VEK_Oriel2_SetMode(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, Bypass, PersonalEQ)) return VEK_ERR_BAD_FORMAT;
+    o->controls.mode = v;
+    if (v == PersonalEQ) recompute_fit(o);
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetMVDownstream(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, 0, 1)) return VEK_ERR_BAD_FORMAT;
+    o->controls.mvDownstream = v;
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetMasterVolumeGain(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, -600, 0)) return VEK_ERR_INVALID_ARG;
+    o->controls.masterVolume = v;
+    o->work.masterVolumeDb = scaled(v, 0.1);
+    return VEK_OK;
+}
+
+// The target pulls the system level down to it.
+std::int32_t VEK_Oriel2_SetTargetSPL(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, 40, 100)) return VEK_ERR_INVALID_ARG;
+    o->controls.targetSpl = v;
+    o->work.targetLevel = static_cast<float>(v);
+    if (o->work.systemLevel > o->work.targetLevel) o->work.systemLevel = o->work.targetLevel;
+    return VEK_OK;
+}
+
+namespace {
+// The system level pushes the target up to it.
+void set_system_level(VEK_Oriel2_Object* o, float level) {
+    o->work.systemLevel = level;
+    if (o->work.targetLevel < level) o->work.targetLevel = level;
+}
+}  // namespace
+
+std::int32_t VEK_Oriel2_SetSystemSPL(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, 40, 100)) return VEK_ERR_INVALID_ARG;
+    o->controls.systemSpl = v;
+    set_system_level(o, static_cast<float>(v));
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetSystemCalibLevel(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, -91, -31)) return VEK_ERR_INVALID_ARG;
+    o->controls.systemCalibLevel = v;
+    set_system_level(o, static_cast<float>(9 - v));
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetHFCompFactor(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, 0, 10)) return VEK_ERR_INVALID_ARG;
+    o->controls.hfCompFactor = v;
+    o->work.hfFactor = scaled(v, 0.1);
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetLFCompFactor(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, 0, 10)) return VEK_ERR_INVALID_ARG;
+    o->controls.lfCompFactor = v;
+    o->work.lfFactor = scaled(v, 0.1);
+    return VEK_OK;
+}
+
+namespace {
+// Stores the seven test values one at a time; the first bad one ends the call with the
+// values before it stored and nothing recomputed.
+std::int32_t set_test(VEK_Oriel2_Object* o, const std::int32_t* v, std::int32_t lo, std::int32_t hi, double unit,
+                      std::int32_t* words, float* db) {
+    for (int i = 0; i < kTestPoints; ++i) {
+        if (!in_range(v[i], lo, hi)) return VEK_ERR_BAD_FORMAT;
+        words[i] = v[i];
+        db[i] = scaled(v[i], unit);
+    }
+    recompute_fit(o);
+    return VEK_OK;
+}
+}  // namespace
+
+std::int32_t VEK_Oriel2_SetHTest(void* inst, const std::int32_t v[kTestPoints]) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!v) return VEK_ERR_INVALID_ARG;
+    return set_test(o, v, -900, 0, 0.1, o->controls.hearingTest, o->work.hearingTestDb);
+}
+
+std::int32_t VEK_Oriel2_SetRefHTest(void* inst, const std::int32_t v[kTestPoints]) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!v) return VEK_ERR_INVALID_ARG;
+    return set_test(o, v, -900000, 900000, 0.0001, o->controls.refHearingTest, o->work.refHearingTestDb);
+}
+
+std::int32_t VEK_Oriel2_SetContentDRType(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    static constexpr float kHeadroom[3] = {20.0f, 14.0f, 12.0f};
+    if (!in_range(v, 0, 2)) return VEK_ERR_INVALID_ARG;
+    o->controls.contentDrType = v;
+    o->work.drHeadroomDb = kHeadroom[v];
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetMaxLFGain(void* inst, std::int32_t v) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!in_range(v, 0, 18)) return VEK_ERR_BAD_FORMAT;
+    o->controls.maxLfGain = v;
+    o->work.maxLfGainDb = static_cast<float>(v);
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_SetControls(void* inst, const void* rec) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!rec) return VEK_ERR_INVALID_ARG;
+    VEK_Oriel2_Controls c;
+    std::memcpy(&c, rec, sizeof c);
+    std::int32_t r;
+    if ((r = VEK_Oriel2_SetMode(o, c.mode)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetMasterVolumeGain(o, c.masterVolume)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetTargetSPL(o, c.targetSpl)) != VEK_OK) return r;
+    // 0 lies outside both ranges and stands for an absent calibration or system level.
+    if (c.systemCalibLevel != 0 && (r = VEK_Oriel2_SetSystemCalibLevel(o, c.systemCalibLevel)) != VEK_OK) return r;
+    if (c.systemSpl != 0 && (r = VEK_Oriel2_SetSystemSPL(o, c.systemSpl)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetHFCompFactor(o, c.hfCompFactor)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetLFCompFactor(o, c.lfCompFactor)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetContentDRType(o, c.contentDrType)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetMaxLFGain(o, c.maxLfGain)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetMVDownstream(o, c.mvDownstream)) != VEK_OK) return r;
+    if ((r = VEK_Oriel2_SetHTest(o, c.hearingTest)) != VEK_OK) return r;
+    return VEK_Oriel2_SetRefHTest(o, c.refHearingTest);
+}
+
+// ---- getters ----------------------------------------------------------------------------
+
+namespace {
+std::int32_t get_words(void* inst, void* out, std::size_t offset, std::size_t bytes) {
+    VEK_Oriel2_Object* o = obj(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!out) return VEK_ERR_INVALID_ARG;
+    std::memcpy(out, reinterpret_cast<const std::uint8_t*>(&o->controls) + offset, bytes);
+    return VEK_OK;
+}
+}  // namespace
+
+#define VEK_ORIEL2_GETTER(NAME, FIELD)                                                             \
+    std::int32_t VEK_Oriel2_Get##NAME(void* inst, std::int32_t* v) {                               \
+        return get_words(inst, v, offsetof(VEK_Oriel2_Controls, FIELD), sizeof(VEK_Oriel2_Controls::FIELD)); \
+    }
+
+VEK_ORIEL2_GETTER(Mode, mode)
+VEK_ORIEL2_GETTER(MVDownstream, mvDownstream)
+VEK_ORIEL2_GETTER(MasterVolumeGain, masterVolume)
+VEK_ORIEL2_GETTER(TargetSPL, targetSpl)
+VEK_ORIEL2_GETTER(SystemSPL, systemSpl)
+VEK_ORIEL2_GETTER(SystemCalibLevel, systemCalibLevel)
+VEK_ORIEL2_GETTER(HFCompFactor, hfCompFactor)
+VEK_ORIEL2_GETTER(LFCompFactor, lfCompFactor)
+VEK_ORIEL2_GETTER(HTest, hearingTest)
+VEK_ORIEL2_GETTER(RefHTest, refHearingTest)
+VEK_ORIEL2_GETTER(ContentDRType, contentDrType)
+VEK_ORIEL2_GETTER(MaxLFGain, maxLfGain)
+
+std::int32_t VEK_Oriel2_GetControls(void* inst, void* rec) {
+    return get_words(inst, rec, 0, sizeof(VEK_Oriel2_Controls));
+}

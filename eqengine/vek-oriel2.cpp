@@ -1,0 +1,194 @@
+// EQ engine processing: master volume, coefficient selection for the bass shelf and the
+// two high shelves, the section filters, the cross-fade on a change, and the reset of the
+// selection state.
+#include "eqengine/vek-oriel2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "eqengine/vek-oriel2-api.h"
+#include "eqengine/vek-oriel2-iir.h"
+
+using namespace vek_oriel2;
+
+namespace {
+
+using Section = vek_flib_iir2_tdf2_f32_t;
+
+// Last low-shelf entry that is fed from the DC remover: entries up to it lift the band
+// below 20 Hz strongly.
+constexpr int kLastDcFedEntry = 12;
+
+void run(Section* s, const float* in, float* out, std::int32_t n) {
+    vek_flib_iir2_tdf2_f32_t_filter(s, in, out, static_cast<std::uint32_t>(n));
+}
+
+// The bass-shelf index function: larger gains give smaller indices.
+float shelf_index(float g) {
+    if (g >= 1.28f) return std::max(0.0f, std::floor((18.0f - g) * 0.8333333f));
+    return std::min(17.0f, std::floor((7.55f - g) * 2.2222223f));
+}
+
+int round_index(float v) { return static_cast<int>(std::floor(static_cast<double>(v + 0.5f))); }
+
+}  // namespace
+
+// The low-shelf entry for the current listening level and factors, 0..17.
+int vek_oriel2_select_low_shelf(const VEK_Oriel2_Working& w) {
+    const float L = 20.0f + (w.systemLevel + w.masterVolumeDb) - (w.drHeadroomDb + w.targetLevel);
+    const float x = L < -51.0f ? 0.0f : (L > 0.0f ? 17.0f : (L + 51.0f) * 0.33333334f);
+    const float lf = w.lfFactor;
+    float idx;
+    if (lf <= 0.5f) {
+        idx = 17.0f + 2.0f * lf * (x - 17.0f);
+    } else {
+        float G;
+        if (L < -51.0f) G = 18.0f;
+        else if (L > 0.0f) G = 0.0f;
+        else if (x < 14.0f) G = 18.0f - 1.2f * x;
+        else G = std::max(0.0f, 7.55f - 0.45f * x);
+        const float g = G < 6.0f ? 2.0f * lf * G : G + 12.0f * (lf - 0.5f);
+        idx = shelf_index(g);
+    }
+    const float cap = shelf_index(w.maxLfGainDb);
+    return std::clamp(round_index(std::max(idx, cap)), 0, kLowShelfFlat);
+}
+
+// The high-shelf row (shape) and column (gain) for a mode of 2 or 3.
+void vek_oriel2_select_high_shelf(const VEK_Oriel2_Working& w, std::int32_t mode, int* row, int* col) {
+    const float hf = w.hfFactor;
+    *row = std::clamp(round_index(10.0f * hf), 0, kHighShelfRows - 1);
+    if (mode == HearingLossEQ) {
+        *col = 10;
+        return;
+    }
+    const float q = std::max(2.5f, 0.5f * std::clamp(w.personalGain, 0.0f, 14.0f));
+    const float g = (hf > 0.5f && q >= 6.0f) ? q + 12.0f * (hf - 0.5f) : 2.0f * hf * q;
+    *col = std::clamp(round_index(2.0f * std::min(g, 8.0f)), 0, kHighShelfCols - 1);
+}
+
+namespace {
+
+// out = out x (fading out) + in x (fading in), over the block.
+void cross_fade(float* const* in, float* const* out, std::int32_t nch, std::int32_t n) {
+    for (std::int32_t c = 0; c < nch; ++c) {
+        float* o = out[c];
+        const float* a = in[c];
+        for (std::int32_t i = 0; i < n; ++i) o[i] = o[i] * xFadeWin[255 - i] + a[i] * xFadeWin[i];
+    }
+}
+
+void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
+                  std::int32_t nch, std::int32_t n) {
+    for (std::int32_t c = 0; c < nch; ++c) {
+        run(o->dcRemover[c], in[c], scratch[c], n);
+        run(o->delayPath[c], in[c], in[c], n);
+    }
+    auto src = [&](int k, std::int32_t c) -> const float* { return k <= kLastDcFedEntry ? scratch[c] : in[c]; };
+    const int next = vek_oriel2_select_low_shelf(o->work);
+    const int prev = o->lowShelfIndex;
+    if (next == prev) {
+        for (std::int32_t c = 0; c < nch; ++c) run(o->lowShelf[c], src(prev, c), out[c], n);
+        return;
+    }
+    for (std::int32_t c = 0; c < nch; ++c) {
+        run(o->lowShelf[c], src(prev, c), out[c], n);
+        vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
+        vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+    }
+    o->lowShelfIndex = next;
+    // The new set's output goes into in: for an entry fed from the delayed input, filter
+    // in place; for one fed from the DC remover, from scratch.
+    for (std::int32_t c = 0; c < nch; ++c) run(o->lowShelf[c], src(next, c), in[c], n);
+    cross_fade(in, out, nch, n);
+}
+
+void high_shelf(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::int32_t nch, std::int32_t n) {
+    const std::int32_t mode = o->controls.mode;
+    int row, col;
+    vek_oriel2_select_high_shelf(o->work, mode, &row, &col);
+    const std::int32_t key = (row + 1) * col;
+    // In the personal mode the loaded set also depends on the fit it was taken from.
+    const bool same = key == o->highShelfKey && mode == o->highShelfKeyMode &&
+                      (mode != PersonalEQ || o->highShelfFitGeneration == o->work.fitGeneration);
+    if (same) {
+        for (std::int32_t c = 0; c < nch; ++c) run(o->highShelf[c], in[c], out[c], n);
+        return;
+    }
+    for (std::int32_t c = 0; c < nch; ++c) {
+        run(o->highShelf[c], in[c], out[c], n);
+        vek_flib_iir2_tdf2_f32_t_reset_state(o->highShelf[c]);
+    }
+    for (std::int32_t c = 0; c < nch; ++c) {
+        if (mode == HearingLossEQ) {
+            vek_oriel2_load_set(o->highShelf[c], o->work.highShelfTable[row][col]);
+        } else {
+            VEK_ORIEL2_IIR_SetCoef(o->highShelf[c], o->work.fittedB[col], o->work.fittedA[col]);
+        }
+    }
+    o->highShelfKey = key;
+    o->highShelfKeyMode = mode;
+    o->highShelfFitGeneration = o->work.fitGeneration;
+    for (std::int32_t c = 0; c < nch; ++c) run(o->highShelf[c], in[c], in[c], n);
+    cross_fade(in, out, nch, n);
+}
+
+}  // namespace
+
+std::int32_t VEK_Oriel2_Process(void* inst, float** in, float** out, std::int32_t nch, std::int32_t n, void* ws) {
+    auto* o = static_cast<VEK_Oriel2_Object*>(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (nch < 2 || nch > kOriel2Channels) return VEK_ERR_INVALID_ARG;
+    // The scratch planes, the cross-fade window and the block filter hold at most 256
+    // samples in steps of 8.
+    if (n < 0 || n > kBlockMax || n % 8 != 0) return VEK_ERR_INVALID_ARG;
+    if (!in || !out || !ws) return VEK_ERR_INVALID_ARG;
+    for (std::int32_t c = 0; c < nch; ++c)
+        if (!in[c] || !out[c]) return VEK_ERR_INVALID_ARG;
+
+    if (o->controls.mvDownstream == 0) {
+        const float g = static_cast<float>(std::pow(10.0, static_cast<double>(0.05f * o->work.masterVolumeDb)));
+        for (std::int32_t c = 0; c < nch; ++c)
+            for (std::int32_t i = 0; i < n; ++i) in[c][i] *= g;
+    }
+    float* scratch[kOriel2Channels];
+    auto* base = static_cast<std::uint8_t*>(ws);
+    for (std::int32_t c = 0; c < nch; ++c) {
+        const std::uint64_t at = reinterpret_cast<std::uintptr_t>(base + 4u * static_cast<std::uint32_t>(c * n));
+        scratch[c] = reinterpret_cast<float*>(base + (vek_round_up(at, 16) - reinterpret_cast<std::uintptr_t>(base)));
+        std::memset(scratch[c], 0, static_cast<std::size_t>(n) * sizeof(float));
+    }
+    switch (o->controls.mode) {
+        case Bypass:
+            for (std::int32_t c = 0; c < nch; ++c) std::memmove(out[c], in[c], static_cast<std::size_t>(n) * sizeof(float));
+            break;
+        case VolumeAwareEQ:
+            volume_aware(o, in, out, scratch, nch, n);
+            break;
+        default:
+            high_shelf(o, in, out, nch, n);
+            break;
+    }
+    return VEK_OK;
+}
+
+std::int32_t VEK_Oriel2_ResetVars(void* inst) {
+    auto* o = static_cast<VEK_Oriel2_Object*>(inst);
+    if (!o) return VEK_ERR_NO_MEMORY;
+    std::memset(o->work.fittedB, 0, sizeof o->work.fittedB);
+    std::memset(o->work.fittedA, 0, sizeof o->work.fittedA);
+    VEK_Oriel2_CalcHearingLoss(&o->work);
+    VEK_Oriel2_CalcPersonalization(&o->work);
+    // Index 17 and key 0 name the flat sets; load them, so that the state is true whatever
+    // the sections held before (a clean comes without a rate load).
+    for (int c = 0; c < kOriel2Channels; ++c) {
+        vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[kLowShelfFlat]);
+        vek_oriel2_load_set(o->highShelf[c], o->work.highShelfTable[0][0]);
+    }
+    o->lowShelfIndex = kLowShelfFlat;
+    o->highShelfKey = 0;
+    o->highShelfKeyMode = o->controls.mode;
+    o->highShelfFitGeneration = o->work.fitGeneration;
+    return VEK_OK;
+}
