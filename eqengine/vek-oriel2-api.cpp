@@ -167,12 +167,9 @@ std::int32_t VEK_Oriel2_SetSamplingRate(void* inst, std::int32_t rate) {
     return load(o);
 }
 
-std::int32_t VEK_Oriel2_GetSamplingRate(void* inst, std::int32_t* rate) {
+std::int32_t VEK_Oriel2_GetSamplingRate(void* inst) {
     VEK_Oriel2_Object* o = obj(inst);
-    if (!o) return VEK_ERR_NO_MEMORY;
-    if (!rate) return VEK_ERR_INVALID_ARG;
-    *rate = o->sampleRate;
-    return VEK_OK;
+    return o ? o->sampleRate : VEK_ERR_NO_MEMORY;
 }
 
 std::int32_t VEK_Oriel2_CleanInternalBuffers(void* inst) {

@@ -49,7 +49,8 @@ std::int32_t VEK_Oriel2_Create(void** out, void* mem, const VEK_TovraAllocator* 
 std::int32_t VEK_Oriel2_Destroy(void* inst, const VEK_TovraAllocator* alloc);
 std::int32_t VEK_Oriel2_SetControlDefaults(void* inst);
 std::int32_t VEK_Oriel2_SetSamplingRate(void* inst, std::int32_t rate);
-std::int32_t VEK_Oriel2_GetSamplingRate(void* inst, std::int32_t* rate);
+// The stored rate, or -10004 for a null instance.
+std::int32_t VEK_Oriel2_GetSamplingRate(void* inst);
 std::int32_t VEK_Oriel2_CleanInternalBuffers(void* inst);
 std::int32_t VEK_Oriel2_GetVersion(const char** version);
 std::int32_t VEK_Oriel2_GetLatency(void* inst);

@@ -152,11 +152,12 @@ std::int32_t VEK_Oriel2_Process(void* inst, float** in, float** out, std::int32_
         for (std::int32_t c = 0; c < nch; ++c)
             for (std::int32_t i = 0; i < n; ++i) in[c][i] *= g;
     }
+    // Scratch plane c starts at the first 16-byte boundary at or after ws + 4 c n.
     float* scratch[kOriel2Channels];
-    auto* base = static_cast<std::uint8_t*>(ws);
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(ws);
     for (std::int32_t c = 0; c < nch; ++c) {
-        const std::uint64_t at = reinterpret_cast<std::uintptr_t>(base + 4u * static_cast<std::uint32_t>(c * n));
-        scratch[c] = reinterpret_cast<float*>(base + (vek_round_up(at, 16) - reinterpret_cast<std::uintptr_t>(base)));
+        const std::uint64_t at = vek_round_up(base + std::uint64_t{4} * static_cast<std::uint32_t>(c * n), 16);
+        scratch[c] = reinterpret_cast<float*>(static_cast<std::uintptr_t>(at));
         std::memset(scratch[c], 0, static_cast<std::size_t>(n) * sizeof(float));
     }
     switch (o->controls.mode) {

@@ -48,8 +48,10 @@ const std::int32_t kDefaultRef[7] = {172000, 90000, 90000, 50000, 10000, 10000, 
 // Records every call of an allocator record, drawing from the heap.
 struct Recorder {
     std::vector<void*> drawn, freed;
+    std::size_t fail_at = 1000;  // the draw that returns null
     static void* alloc(std::uint32_t size, std::uint32_t flag, void* user) {
         EXPECT_EQ(flag, 0u);
+        if (static_cast<Recorder*>(user)->drawn.size() == static_cast<Recorder*>(user)->fail_at) return nullptr;
         void* p = std::aligned_alloc(16, (size + 15) / 16 * 16);
         static_cast<Recorder*>(user)->drawn.push_back(p);
         return p;
@@ -100,6 +102,18 @@ TEST(Oriel2Life, AllocatorRecordIsUsedAndReleasedInOrder) {
         }
     EXPECT_EQ(rec.freed[64], h);
     EXPECT_EQ(VEK_Oriel2_Destroy(nullptr, &alloc), VEK_ERR_NO_MEMORY);
+    EXPECT_EQ(VEK_Oriel2_GetSamplingRate(nullptr), VEK_ERR_NO_MEMORY);
+
+    // A failed draw ends the creation with -10004 and leaves *out alone.
+    for (std::size_t k : {0u, 1u, 30u, 64u}) {
+        Recorder failing;
+        failing.fail_at = k;
+        const VEK_TovraAllocator a{Recorder::alloc, Recorder::free, &failing};
+        void* out = &failing;
+        EXPECT_EQ(VEK_Oriel2_Create(&out, nullptr, &a), VEK_ERR_NO_MEMORY) << k;
+        EXPECT_EQ(out, &failing);
+        for (void* p : failing.drawn) std::free(p);
+    }
 }
 
 TEST(Oriel2Life, NullInstanceAndVersion) {
