@@ -66,6 +66,7 @@ std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn all
     float* history = nullptr;
     _BIXIIRObj* iir = nullptr;
     if (mem) {
+        if (!bix_block_ok(mem)) return BIX_ERR_OUT_OF_RANGE;
         vek_carver_t c = vek_carver_begin(mem);
         o = aeq_carve_object(c);
         history = aeq_carve_history(c, maxFir);
@@ -73,12 +74,12 @@ std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn all
     } else {
         if (!alloc) return BIX_ERR_NO_MEMORY;
         void* piece = alloc(bix_piece_size(aeq_carve_object), 0, allocCtx);
-        if (!piece) return BIX_ERR_NO_MEMORY;
+        if (!bix_block_ok(piece)) return BIX_ERR_NO_MEMORY;
         vek_carver_t c = vek_carver_begin(piece);
         o = aeq_carve_object(c);
         piece = alloc(bix_piece_size([&](vek_carver_t& h) { aeq_carve_history(h, maxFir); }), 0,
                       allocCtx);
-        if (!piece) return BIX_ERR_NO_MEMORY;
+        if (!bix_block_ok(piece)) return BIX_ERR_NO_MEMORY;
         c = vek_carver_begin(piece);
         history = aeq_carve_history(c, maxFir);
         const std::int32_t r = BIX_IIR_CreateObj(&iir, nullptr, alloc, allocCtx, maxIir);

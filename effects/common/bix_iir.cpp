@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "effects/common/bix_filters.h"
+#include "effects/common/bix_object.h"
 #include "effects/common/bix_types.h"
 
 // The object's fields in their documented order and widths (on 32-bit targets the
@@ -48,9 +49,11 @@ std::int32_t BIX_IIR_CreateObj(_BIXIIRObj** obj, void* mem, VEK_TovraAllocFn all
                                void* allocCtx, int maxOrder) {
     *obj = nullptr;
     if (!max_order_ok(maxOrder)) return BIX_ERR_OUT_OF_RANGE;
-    if (!mem) {
+    if (mem) {
+        if (!bix_block_ok(mem)) return BIX_ERR_OUT_OF_RANGE;
+    } else {
         mem = alloc ? alloc(BIX_IIR_GetObjSize(maxOrder), 0, allocCtx) : nullptr;
-        if (!mem) return BIX_ERR_NO_MEMORY;
+        if (!bix_block_ok(mem)) return BIX_ERR_NO_MEMORY;
     }
     vek_carver_t c = vek_carver_begin(mem);
     *obj = bix_iir_carve(c, maxOrder);

@@ -1,6 +1,7 @@
 #include "effects/common/bix_limiter.h"
 
 #include "effects/common/bix_limiter_tables.h"
+#include "effects/common/bix_object.h"
 
 static_assert(sizeof(_BIXLimiterObj) == 16);
 
@@ -32,9 +33,11 @@ std::uint32_t BIX_Limiter_GetObjSize() {
 std::int32_t BIX_Limiter_CreateObj(_BIXLimiterObj** obj, void* mem, VEK_TovraAllocFn alloc,
                                    void* allocCtx) {
     *obj = nullptr;
-    if (!mem) {
+    if (mem) {
+        if (!bix_block_ok(mem)) return BIX_ERR_OUT_OF_RANGE;
+    } else {
         mem = alloc ? alloc(BIX_Limiter_GetObjSize(), 0, allocCtx) : nullptr;
-        if (!mem) return BIX_ERR_NO_MEMORY;
+        if (!bix_block_ok(mem)) return BIX_ERR_NO_MEMORY;
     }
     vek_carver_t c = vek_carver_begin(mem);
     _BIXLimiterObj* o = limiter_carve(c);

@@ -304,7 +304,7 @@ TEST(IirObject, CreateFailuresAndAllocatorPath) {
     EXPECT_EQ(VEK_IIR_CleanInternalBuffers(obj, 6), 0);
 }
 
-TEST(IirObject, InitKeepsAndClearsStateAsSpecified) {
+TEST(IirObject, InitKeepsUsedSectionsAndClearsAddedOnes) {
     std::mt19937 rng(5);
     std::vector<float> coefs(5 * 3 + 1);
     for (int k = 0; k < 3; ++k) random_section(rng, &coefs[5 * k]);
