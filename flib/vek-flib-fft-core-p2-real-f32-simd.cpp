@@ -110,8 +110,9 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
 // into d, without reading d. After the permutation, position e of group g holds
 // x[rev4(e) M + rev(g)] (M = N/16 groups, rev over log2 M bits). The four groups whose
 // rev(g) are 4t .. 4t + 3 therefore load each position as four adjacent samples; they
-// are the groups G, G + M/2, G + M/4 and G + 3M/4 with G = rev(4t). load(m) returns
-// x[m .. m + 3] for m a multiple of 4. N >= 64.
+// are the groups G, G + M/2, G + M/4 and G + 3M/4 with G = rev(4t). load(row, m) returns
+// x[m .. m + 3] for m = row M + 4t, a multiple of 4; m < N/2 exactly when row < 8.
+// N >= 64.
 template <class Load>
 void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uint32_t* bitrev,
                        Load load) {
@@ -121,7 +122,7 @@ void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uin
     for (std::uint32_t t = 0; t < M / 4; ++t) {
         V v[16];
 #pragma GCC unroll 16
-        for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e] * M + 4 * t);
+        for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e], kRev4[e] * M + 4 * t);
         first_stages_block(v, tw);
         const std::uint32_t G = bitrev[t] >> 6;  // rev(4t) over log2 M bits
         float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
@@ -432,8 +433,8 @@ void stages(std::uint32_t N, float* d, const fc32* tw) {
 // The Hartley sequence of a half spectrum, four values h[m .. m + 3] at a time (m a
 // multiple of 4), with the operations of build_hartley.
 template <class Spec>
-VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t m) {
-    if (m < N / 2) {
+VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t row, std::uint32_t m) {
+    if (row < 8) {  // m < N/2
         V re, im;
         in.load4(m, re, im);
         V v = re - im;
@@ -476,7 +477,7 @@ void inverse_from(std::uint32_t N, Spec in, Load load, float* data, const fc32* 
         return;
     }
     first_stages_from(N, data, twiddles, bitrev,
-                      [&](std::uint32_t m) { return hartley4(N, load, m); });
+                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
     later_stages(N, data, twiddles, InPlace{});
 }
 
@@ -496,7 +497,7 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, data, twiddles, InPlace{});
 }
 
@@ -510,8 +511,8 @@ void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev, [in, N](std::uint32_t m) {
-        return m < N / 2 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
+    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t row, std::uint32_t m) {
+        return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     });
     later_stages(N, data, twiddles, InPlace{});
 }
@@ -533,7 +534,7 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, InterleavedSink{out.p, N});
 }
 
@@ -544,7 +545,7 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N});
 }
 
@@ -555,8 +556,8 @@ void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in, N](std::uint32_t m) {
-        return m < N / 2 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t row, std::uint32_t m) {
+        return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     });
     later_stages(N, W, twiddles, InterleavedSink{out.p, N});
 }
@@ -569,7 +570,7 @@ void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twidd
         fold_scale_to(N, W, out, scale);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [&](std::uint32_t m) { return hartley4(N, load, m); });
+    first_stages_from(N, W, twiddles, bitrev, [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
     later_stages(N, W, twiddles, FoldSink{out, N, scale});
 }
 
