@@ -184,16 +184,27 @@ std::int32_t planar_f32_to_i32_scaled(const float* s, std::int32_t* d, std::int3
     return i;
 }
 
+// trunc(double(x x 32767) + 0.5) without leaving single precision: with p = x x 32767
+// (clamped well outside the 16-bit range first) split exactly into t = trunc(p) and
+// f = p - t, the sum p + 0.5 truncates to t + 1 when p >= 0 and f >= 0.5, or when p <= -1
+// and f > -0.5, and to t otherwise. The 16-bit pack saturates the rest.
 std::int32_t planar_f32_to_i16(const float* s, std::int16_t* d, std::int32_t n) {
     const __m128 k = _mm_set1_ps(32767.0f);
-    const __m128d half = _mm_set1_pd(0.5);
-    const __m128d lo = _mm_set1_pd(-32768.0);
-    const __m128d hi = _mm_set1_pd(32767.0);
-    auto four = [&](const float* p) {
-        const __m128 x = _mm_mul_ps(_mm_loadu_ps(p), k);
-        const __m128d a = _mm_add_pd(_mm_cvtps_pd(x), half);
-        const __m128d b = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), half);
-        return trunc_saturate_pd(a, b, lo, hi);
+    const __m128 lo = _mm_set1_ps(-40000.0f);
+    const __m128 hi = _mm_set1_ps(40000.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 minusHalf = _mm_set1_ps(-0.5f);
+    const __m128 minusOne = _mm_set1_ps(-1.0f);
+    auto four = [&](const float* at) {
+        __m128 p = drop_nan(_mm_mul_ps(_mm_loadu_ps(at), k));
+        p = _mm_min_ps(_mm_max_ps(p, lo), hi);
+        const __m128i t = _mm_cvttps_epi32(p);
+        const __m128 f = _mm_sub_ps(p, _mm_cvtepi32_ps(t));
+        const __m128 nonNegative = _mm_cmpge_ps(p, zero);
+        const __m128 upPos = _mm_and_ps(nonNegative, _mm_cmpge_ps(f, half));
+        const __m128 upNeg = _mm_andnot_ps(nonNegative, _mm_and_ps(_mm_cmple_ps(p, minusOne), _mm_cmpgt_ps(f, minusHalf)));
+        return _mm_sub_epi32(t, _mm_castps_si128(_mm_or_ps(upPos, upNeg)));
     };
     std::int32_t i = 0;
     for (; i + 8 <= n; i += 8) {

@@ -357,3 +357,28 @@ TEST(PcmCopy, Quantize24KeepsLevelsAboveFullScale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Float to 16-bit rounds by adding 0.5 after the product: around every half-way point of
+// the 16-bit grid (and past both ends) the planar loop gives the rule's result.
+TEST(PcmCopy, FloatToSixteenBitAroundEveryHalfWayPoint) {
+    std::vector<float> x;
+    for (int k = -32770; k <= 32770; ++k) {
+        float v = (static_cast<float>(k) + 0.5f) / 32767.0f;
+        for (int j = 0; j < 2; ++j) v = std::nextafter(v, -2.0f);
+        for (int j = 0; j < 5; ++j, v = std::nextafter(v, 2.0f)) x.push_back(v);
+    }
+    const auto n = static_cast<std::int32_t>(x.size());
+    std::vector<std::int16_t> got(x.size());
+    void* src[1] = {x.data()};
+    void* dst[1] = {got.data()};
+    ASSERT_EQ(VEKPCMUtilityCopy(src, 1, VEK_PCM_FORMAT_F32, dst, 1, VEK_PCM_FORMAT_I16, 1, n), 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const double p = std::trunc(static_cast<double>(x[i] * 32767.0f) + 0.5);
+        const std::int64_t want = p > 32767 ? 32767 : (p < -32768 ? -32768 : static_cast<std::int64_t>(p));
+        ASSERT_EQ(got[i], want) << "x = " << x[i];
+    }
+}
+
+}  // namespace
