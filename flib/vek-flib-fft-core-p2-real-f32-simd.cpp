@@ -1,10 +1,313 @@
+// The power-of-two real cores with SSE: the bit-reversal permutation without branches,
+// the first four radix-2 stages fused into one pass over 64-sample blocks (four 16-sample
+// groups side by side, one per lane), and the later stages vectorised along the
+// butterfly index. Every butterfly performs the same float operations as the scalar form
+// (merge_group on floats), so the two give the same bits.
+#include <xmmintrin.h>
+
 #include "flib/vek-flib-fft-generic-real-f32.h"
 
 namespace vek_fft {
 
+namespace {
+
+using V = __m128;
+
+inline V splat(float v) { return _mm_set1_ps(v); }
+constexpr auto kSplat = [](float v) { return _mm_set1_ps(v); };
+inline V reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+
+// d[i] <-> d[bitrev[i]] for every pair, with the swap partner chosen by a select so that
+// the unpredictable test costs no branch; a pair met a second time swaps back to itself
+// only when j < i, which is then a swap of each position with itself.
+void permute(std::uint32_t N, float* d, const std::uint32_t* bitrev) {
+    for (std::uint32_t i = 0; i < N; ++i) {
+        const std::uint32_t j = bitrev[i];
+        const std::uint32_t p = j > i ? j : i;
+        const float a = d[i];
+        d[i] = d[p];
+        d[p] = a;
+    }
+}
+
+// The permutation of a block whose upper half is zero, without reading that half: even
+// positions take the lower-half samples, odd positions the zeros.
+void permute_half_zero(std::uint32_t N, float* d, const std::uint32_t* bitrev) {
+    for (std::uint32_t i = 0; i < N / 2; i += 2) {
+        const std::uint32_t j = bitrev[i];
+        const std::uint32_t p = j > i ? j : i;
+        const float a = d[i];
+        d[i] = d[p];
+        d[p] = a;
+    }
+    for (std::uint32_t i = N / 2; i < N; i += 2) d[i] = d[bitrev[i]];
+    for (std::uint32_t i = 1; i < N; i += 2) d[i] = 0.0f;
+}
+
+// Stages 2, 4, 8 and 16 on blocks of 64 samples: four groups of 16 transposed so that
+// each vector holds one position of the four groups.
+void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
+    for (std::uint32_t b = 0; b < N; b += 64) {
+        float* p = d + b;
+        V v[16];
+        for (int c = 0; c < 4; ++c) {
+            V r0 = _mm_loadu_ps(p + 4 * c);
+            V r1 = _mm_loadu_ps(p + 16 + 4 * c);
+            V r2 = _mm_loadu_ps(p + 32 + 4 * c);
+            V r3 = _mm_loadu_ps(p + 48 + 4 * c);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            v[4 * c] = r0;
+            v[4 * c + 1] = r1;
+            v[4 * c + 2] = r2;
+            v[4 * c + 3] = r3;
+        }
+        for (int e = 0; e < 16; e += 2) {
+            const V a = v[e];
+            const V c = v[e + 1];
+            v[e] = a + c;
+            v[e + 1] = a - c;
+        }
+        for (int g = 0; g < 16; g += 4) merge_group(v + g, 4, tw, kSplat);
+        merge_group(v, 8, tw, kSplat);
+        merge_group(v + 8, 8, tw, kSplat);
+        merge_group(v, 16, tw + 1, kSplat);
+        for (int c = 0; c < 4; ++c) {
+            V r0 = v[4 * c];
+            V r1 = v[4 * c + 1];
+            V r2 = v[4 * c + 2];
+            V r3 = v[4 * c + 3];
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            _mm_storeu_ps(p + 4 * c, r0);
+            _mm_storeu_ps(p + 16 + 4 * c, r1);
+            _mm_storeu_ps(p + 32 + 4 * c, r2);
+            _mm_storeu_ps(p + 48 + 4 * c, r3);
+        }
+    }
+}
+
+// Four butterflies k .. k + 3 of a group of stage s: their results, computed from the
+// group's current values.
+struct Quad {
+    V lo, lo_rev, hi, hi_rev;  // for positions k.., h-k-3.., h+k.., s-k-3..
+};
+
+inline Quad butterflies(const float* g, std::uint32_t s, std::uint32_t k, const fc32* w) {
+    const std::uint32_t h = s / 2;
+    const V er = _mm_loadu_ps(g + k);
+    const V ei = reverse(_mm_loadu_ps(g + h - k - 3));
+    const V orr = _mm_loadu_ps(g + h + k);
+    const V oi = reverse(_mm_loadu_ps(g + s - k - 3));
+    const V w01 = _mm_loadu_ps(&w[k - 1].re);
+    const V w23 = _mm_loadu_ps(&w[k + 1].re);
+    const V wr = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(2, 0, 2, 0));
+    const V wi = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(3, 1, 3, 1));
+    const V tr = wr * orr - wi * oi;
+    const V ti = wr * oi + wi * orr;
+    return Quad{er + tr, reverse(er - tr), ti - ei, reverse(ei + ti)};
+}
+
+inline void store(float* g, std::uint32_t s, std::uint32_t k, const Quad& r) {
+    const std::uint32_t h = s / 2;
+    _mm_storeu_ps(g + k, r.lo);
+    _mm_storeu_ps(g + h - k - 3, r.lo_rev);
+    _mm_storeu_ps(g + h + k, r.hi);
+    _mm_storeu_ps(g + s - k - 3, r.hi_rev);
+}
+
+// One stage s >= 32. The butterflies k = 1 .. s/4 - 1 are one fewer than a multiple of
+// four: the last four (k = s/4 - 4 ..) are computed before the others are stored, so the
+// butterfly k = s/4 - 4 that both cover is computed twice from the same inputs.
+void stage_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* w) {
+    const std::uint32_t h = s / 2;
+    const std::uint32_t q = s / 4;
+    for (std::uint32_t i = 0; i < N; i += s) {
+        float* g = d + i;
+        const Quad last = butterflies(g, s, q - 4, w);
+        const float e0 = g[0];
+        const float o0 = g[h];
+        g[0] = e0 + o0;
+        g[h] = e0 - o0;
+        g[h + q] = -g[h + q];
+        for (std::uint32_t k = 1; k < q - 4; k += 4) store(g, s, k, butterflies(g, s, k, w));
+        store(g, s, q - 4, last);
+    }
+}
+
+// All stages of a permuted sequence.
+void stages(std::uint32_t N, float* d, const fc32* tw) {
+    if (N < 64) {
+        for (std::uint32_t i = 0; i < N; i += 2) {
+            const float a = d[i];
+            const float b = d[i + 1];
+            d[i] = a + b;
+            d[i + 1] = a - b;
+        }
+        std::uint32_t off = 0;
+        for (std::uint32_t s = 4; s <= N; s *= 2) {
+            for (std::uint32_t i = 0; i < N; i += s) merge_group(d + i, s, tw + off, [](float v) { return v; });
+            if (s >= 8) off += s / 4 - 1;
+        }
+        return;
+    }
+    first_stages_x4(N, d, tw);
+    std::uint32_t off = 1 + 3;  // stages 8 and 16
+    for (std::uint32_t s = 32; s <= N; s *= 2) {
+        stage_x4(N, d, s, tw + off);
+        off += s / 4 - 1;
+    }
+}
+
+}  // namespace
+
 void real_core_standard(std::uint32_t N, float* data, const fc32* twiddles,
                         const std::uint32_t* bitrev) {
-    real_core_scalar(N, data, twiddles, bitrev, false);
+    if (N < 2) return;
+    permute(N, data, bitrev);
+    stages(N, data, twiddles);
+}
+
+void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32* twiddles,
+                       const std::uint32_t* bitrev) {
+    for (std::uint32_t i = 0; i < N; ++i) data[i] = in[bitrev[i]];
+    stages(N, data, twiddles);
+}
+
+void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
+                                 const fc32* twiddles, const std::uint32_t* bitrev) {
+    for (std::uint32_t i = 0; i < N; i += 2) {
+        data[i] = in[bitrev[i]];
+        data[i + 1] = 0.0f;
+    }
+    stages(N, data, twiddles);
+}
+
+// The loops below over bins (or samples) 1 .. N/2 - 1 take 1 .. 3 one at a time and the
+// rest, a multiple of four from 4 on, four at a time.
+template <class One, class Four>
+inline void over_bins(std::uint32_t N, One one, Four four) {
+    for (std::uint32_t k = 1; k < 4; ++k) one(k);
+    for (std::uint32_t k = 4; k + 4 <= N / 2; k += 4) four(k);
+}
+
+void unpack_halfcomplex(std::uint32_t N, const float* h, InterleavedSpectrum out) {
+    float* o = out.p;
+    over_bins(
+        N,
+        [&](std::uint32_t k) {
+            o[2 * k] = h[k];
+            o[2 * k + 1] = h[N - k];
+        },
+        [&](std::uint32_t k) {
+            const V re = _mm_loadu_ps(h + k);
+            const V im = reverse(_mm_loadu_ps(h + N - k - 3));
+            _mm_storeu_ps(o + 2 * k, _mm_unpacklo_ps(re, im));
+            _mm_storeu_ps(o + 2 * k + 4, _mm_unpackhi_ps(re, im));
+        });
+    o[0] = h[0];
+    o[1] = 0.0f;
+    o[N] = h[N / 2];
+    o[N + 1] = 0.0f;
+}
+
+void unpack_halfcomplex(std::uint32_t N, const float* h, SplitSpectrum out) {
+    over_bins(
+        N,
+        [&](std::uint32_t k) {
+            out.re_[k] = h[k];
+            out.im_[k] = h[N - k];
+        },
+        [&](std::uint32_t k) {
+            _mm_storeu_ps(out.re_ + k, _mm_loadu_ps(h + k));
+            _mm_storeu_ps(out.im_ + k, reverse(_mm_loadu_ps(h + N - k - 3)));
+        });
+    out.re_[0] = h[0];
+    out.im_[0] = 0.0f;
+    out.re_[N / 2] = h[N / 2];
+    out.im_[N / 2] = 0.0f;
+}
+
+void build_hartley(std::uint32_t N, InterleavedSpectrumIn in, float* h) {
+    over_bins(
+        N,
+        [&](std::uint32_t k) {
+            const float re = in.p[2 * k];
+            const float im = in.p[2 * k + 1];
+            h[k] = re - im;
+            h[N - k] = re + im;
+        },
+        [&](std::uint32_t k) {
+            const V a = _mm_loadu_ps(in.p + 2 * k);
+            const V b = _mm_loadu_ps(in.p + 2 * k + 4);
+            const V re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+            const V im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+            _mm_storeu_ps(h + k, re - im);
+            _mm_storeu_ps(h + N - k - 3, reverse(re + im));
+        });
+    h[0] = in.p[0];
+    h[N / 2] = in.p[N];
+}
+
+void build_hartley(std::uint32_t N, SplitSpectrumIn in, float* h) {
+    over_bins(
+        N,
+        [&](std::uint32_t k) {
+            const float re = in.re_[k];
+            const float im = in.im_[k];
+            h[k] = re - im;
+            h[N - k] = re + im;
+        },
+        [&](std::uint32_t k) {
+            const V re = _mm_loadu_ps(in.re_ + k);
+            const V im = _mm_loadu_ps(in.im_ + k);
+            _mm_storeu_ps(h + k, re - im);
+            _mm_storeu_ps(h + N - k - 3, reverse(re + im));
+        });
+    h[0] = in.re_[0];
+    h[N / 2] = in.re_[N / 2];
+}
+
+void fold_scale_to(std::uint32_t N, const float* h, float* out, float scale) {
+    const V sc = splat(scale);
+    over_bins(
+        N,
+        [&](std::uint32_t n) {
+            const float a = h[n];
+            const float b = h[N - n];
+            out[n] = (a - b) * scale;
+            out[N - n] = (a + b) * scale;
+        },
+        [&](std::uint32_t n) {
+            const V a = _mm_loadu_ps(h + n);
+            const V b = reverse(_mm_loadu_ps(h + N - n - 3));
+            _mm_storeu_ps(out + n, (a - b) * sc);
+            _mm_storeu_ps(out + N - n - 3, reverse((a + b) * sc));
+        });
+    out[0] = h[0] * scale;
+    out[N / 2] = h[N / 2] * scale;
+}
+
+void ola_scale_to(std::uint32_t N, const float* h, float* out, float* ola, float scale) {
+    // y[n] = h[n] - h[N - n] for 0 < n < N/2, y[0] = h[0], and the new tail
+    // y[N/2 + m] = h[N/2 - m] + h[N/2 + m] for 0 < m < N/2, y[N/2] = h[N/2].
+    const std::uint32_t H = N / 2;
+    const V sc = splat(scale);
+    over_bins(
+        N,
+        [&](std::uint32_t n) {
+            out[n] = ((h[n] - h[N - n]) + ola[n]) * scale;
+            ola[n] = h[H - n] + h[H + n];
+        },
+        [&](std::uint32_t n) {
+            const V a = _mm_loadu_ps(h + n);
+            const V b = reverse(_mm_loadu_ps(h + N - n - 3));
+            const V prev = _mm_loadu_ps(ola + n);
+            _mm_storeu_ps(out + n, ((a - b) + prev) * sc);
+            const V c = reverse(_mm_loadu_ps(h + H - n - 3));
+            const V e = _mm_loadu_ps(h + H + n);
+            _mm_storeu_ps(ola + n, c + e);
+        });
+    out[0] = (h[0] + ola[0]) * scale;
+    ola[0] = h[H];
 }
 
 }  // namespace vek_fft
@@ -17,10 +320,17 @@ void vek_flib_fft_f32_real_core(std::uint32_t N, float* data, const fc32* twiddl
 
 void vek_flib_fft_f32_real_core_half_zero(std::uint32_t N, float* data, const fc32* twiddles,
                                           const std::uint32_t* bitrev) {
-    vek_fft::real_core_scalar(N, data, twiddles, bitrev, true);
+    if (N < 2) return;
+    vek_fft::permute_half_zero(N, data, bitrev);
+    vek_fft::stages(N, data, twiddles);
 }
 
 void vek_flib_fft_f32_real_core_ola(std::uint32_t N, float* data, const fc32* twiddles,
                                     const std::uint32_t* bitrev, float* ola) {
-    vek_fft::real_core_ola_scalar(N, data, twiddles, bitrev, ola);
+    vek_fft::real_core_standard(N, data, twiddles, bitrev);
+    vek_fft::fold_hartley(N, data);
+    for (std::uint32_t n = 0; n < N / 2; ++n) {
+        data[n] += ola[n];
+        ola[n] = data[N / 2 + n];
+    }
 }

@@ -6,40 +6,11 @@ namespace vek_fft {
 
 namespace {
 
-// Radix-2 decimation-in-time stages s = 4 .. N on halfcomplex groups. Each group of s
-// samples holds the halfcomplex transforms of its even (first half) and odd (second
-// half) subsequences, E and O of length h = s/2; with t = w(s,k) O[k]:
-//   X[0] = E0 + O0 and X[h] = E0 - O0 (both real);
-//   X[h/2] = E[h/2] - j O[h/2];
-//   X[k] = E[k] + t and X[h - k] = conj(E[k] - t) for 1 <= k < h/2.
-// The four positions k, h - k, h + k, s - k of each butterfly map onto themselves.
 void merge_stages(std::uint32_t N, float* d, const fc32* tw) {
     std::uint32_t off = 0;
     for (std::uint32_t s = 4; s <= N; s *= 2) {
-        const std::uint32_t h = s / 2;
-        const std::uint32_t q = s / 4;
-        for (std::uint32_t i = 0; i < N; i += s) {
-            float* g = d + i;
-            const float e0 = g[0];
-            const float o0 = g[h];
-            g[0] = e0 + o0;
-            g[h] = e0 - o0;
-            g[h + q] = -g[h + q];
-            for (std::uint32_t k = 1; k < q; ++k) {
-                const fc32 w = tw[off + k - 1];
-                const float er = g[k];
-                const float ei = g[h - k];
-                const float orr = g[h + k];
-                const float oi = g[s - k];
-                const float tr = w.re * orr - w.im * oi;
-                const float ti = w.re * oi + w.im * orr;
-                g[k] = er + tr;
-                g[h - k] = er - tr;
-                g[h + k] = ti - ei;
-                g[s - k] = ei + ti;
-            }
-        }
-        if (s >= 8) off += q - 1;
+        for (std::uint32_t i = 0; i < N; i += s) merge_group(d + i, s, tw + off, [](float v) { return v; });
+        if (s >= 8) off += s / 4 - 1;
     }
 }
 

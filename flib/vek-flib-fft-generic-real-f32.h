@@ -44,6 +44,40 @@ void real_core_ola_scalar(std::uint32_t N, float* data, const fc32* twiddles,
 void real_core_standard(std::uint32_t N, float* data, const fc32* twiddles,
                         const std::uint32_t* bitrev);
 
+// One radix-2 decimation-in-time merge of a halfcomplex group g of s values (s >= 4).
+// The group holds the halfcomplex transforms of its even (first half) and odd (second
+// half) subsequences, E and O of length h = s/2; with t = w(s,k) O[k]:
+//   X[0] = E0 + O0 and X[h] = E0 - O0 (both real);
+//   X[h/2] = E[h/2] - j O[h/2];
+//   X[k] = E[k] + t and X[h - k] = conj(E[k] - t) for 1 <= k < h/2,
+// so the four positions k, h - k, h + k, s - k of each butterfly map onto themselves.
+// w points at the stage's twiddles w(s,1) .. w(s,s/4 - 1). T is float, or a vector type
+// holding the same position of several groups side by side; splat makes a T of a float.
+template <class T, class Splat>
+inline void merge_group(T* g, std::uint32_t s, const fc32* w, Splat splat) {
+    const std::uint32_t h = s / 2;
+    const std::uint32_t q = s / 4;
+    const T e0 = g[0];
+    const T o0 = g[h];
+    g[0] = e0 + o0;
+    g[h] = e0 - o0;
+    g[h + q] = -g[h + q];
+    for (std::uint32_t k = 1; k < q; ++k) {
+        const T wr = splat(w[k - 1].re);
+        const T wi = splat(w[k - 1].im);
+        const T er = g[k];
+        const T ei = g[h - k];
+        const T orr = g[h + k];
+        const T oi = g[s - k];
+        const T tr = wr * orr - wi * oi;
+        const T ti = wr * oi + wi * orr;
+        g[k] = er + tr;
+        g[h - k] = er - tr;
+        g[h + k] = ti - ei;
+        g[s - k] = ei + ti;
+    }
+}
+
 // Folds the standard-sign halfcomplex transform F of a Hartley sequence in place into
 // the unscaled signal: data[n] = Re F[n] - Im F[n].
 void fold_hartley(std::uint32_t N, float* data);
@@ -94,28 +128,29 @@ struct SplitSpectrumIn {
 };
 
 // Writes the half spectrum of the halfcomplex sequence h (bins 0 .. N/2; the imaginary
-// parts of bins 0 and N/2 are 0).
-template <class Out>
-void unpack_halfcomplex(std::uint32_t N, const float* h, Out out) {
-    out.put(0, h[0], 0.0f);
-    for (std::uint32_t k = 1; k < N / 2; ++k) out.put(k, h[k], h[N - k]);
-    out.put(N / 2, h[N / 2], 0.0f);
-}
+// parts of bins 0 and N/2 are 0). N a power of two >= 8.
+void unpack_halfcomplex(std::uint32_t N, const float* h, InterleavedSpectrum out);
+void unpack_halfcomplex(std::uint32_t N, const float* h, SplitSpectrum out);
 
 // Builds in h the Hartley sequence of a half spectrum: h[0] = Re X[0], h[N/2] = Re X[N/2],
 // h[k] = Re X[k] - Im X[k] and h[N - k] = Re X[k] + Im X[k]. The imaginary parts of bins
-// 0 and N/2 are not read.
-template <class In>
-void build_hartley(std::uint32_t N, In in, float* h) {
-    h[0] = in.re(0);
-    for (std::uint32_t k = 1; k < N / 2; ++k) {
-        const float re = in.re(k);
-        const float im = in.im(k);
-        h[k] = re - im;
-        h[N - k] = re + im;
-    }
-    h[N / 2] = in.re(N / 2);
-}
+// 0 and N/2 are not read. N a power of two >= 8.
+void build_hartley(std::uint32_t N, InterleavedSpectrumIn in, float* h);
+void build_hartley(std::uint32_t N, SplitSpectrumIn in, float* h);
+
+// The real transform of in into data (N floats, not overlapping in) without the
+// in-place permutation: data takes in in bit-reversed order. The half-zero form reads
+// in[0 .. N/2 - 1] only.
+void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32* twiddles,
+                       const std::uint32_t* bitrev);
+void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
+                                 const fc32* twiddles, const std::uint32_t* bitrev);
+
+// out[n] = y[n] * scale for the signal y folded from the transform h of a Hartley
+// sequence (see fold_hartley); h is only read.
+void fold_scale_to(std::uint32_t N, const float* h, float* out, float scale);
+// out[n] = (y[n] + ola[n]) * scale, then ola[n] = y[N/2 + n], for n < N/2; h is only read.
+void ola_scale_to(std::uint32_t N, const float* h, float* out, float* ola, float scale);
 
 // Forward transform of N real samples into a half spectrum, through the workspace W
 // (already aligned). The input is read completely before the output is written.
@@ -124,8 +159,7 @@ void forward(const vek_flib_fft_f32_t* fft, const float* in, Out out, void* W) {
     const std::uint32_t N = fft->N;
     if (is_pow2(N)) {
         float* h = static_cast<float*>(W);
-        for (std::uint32_t n = 0; n < N; ++n) h[n] = in[n];
-        vek_flib_fft_f32_real_generic(fft, h);
+        real_forward_from(N, in, h, fft->twiddles, fft->bitrev);
         unpack_halfcomplex(N, h, out);
         return;
     }
@@ -144,8 +178,7 @@ void inverse(const vek_flib_fft_f32_t* fft, In in, float* out, void* W) {
         float* h = static_cast<float*>(W);
         build_hartley(N, in, h);
         vek_flib_fft_f32_real_generic(fft, h);
-        fold_hartley(N, h);
-        for (std::uint32_t n = 0; n < N; ++n) out[n] = h[n] * scale;
+        fold_scale_to(N, h, out, scale);
         return;
     }
     // The forward transform of the conjugate spectrum is N times the conjugate signal.

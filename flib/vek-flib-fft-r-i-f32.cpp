@@ -58,9 +58,7 @@ std::int32_t vek_flib_fft_r_i_f32_t_forward_half_zero(const vek_flib_fft_r_i_f32
     const std::uint32_t N = inst->fft.N;
     if (!half_block_size(N)) return VEK_ERR_BAD_FORMAT;
     float* W = static_cast<float*>(interleaved_workspace(inst, ws));
-    for (std::uint32_t n = 0; n < N / 2; ++n) W[n] = in[n];
-    for (std::uint32_t n = N / 2; n < N; ++n) W[n] = 0.0f;
-    vek_flib_fft_f32_real_core_half_zero(N, W, inst->fft.twiddles, inst->fft.bitrev);
+    vek_fft::real_forward_half_zero_from(N, in, W, inst->fft.twiddles, inst->fft.bitrev);
     vek_fft::unpack_halfcomplex(N, W, vek_fft::InterleavedSpectrum{out});
     return 0;
 }
@@ -73,8 +71,7 @@ std::int32_t vek_flib_fft_r_i_f32_t_inverse_ola(const vek_flib_fft_r_i_f32_t* in
     if (!half_block_size(N)) return VEK_ERR_BAD_FORMAT;
     float* W = static_cast<float*>(interleaved_workspace(inst, ws));
     vek_fft::build_hartley(N, vek_fft::InterleavedSpectrumIn{in}, W);
-    vek_flib_fft_f32_real_core_ola(N, W, inst->fft.twiddles, inst->fft.bitrev, ola);
-    const float scale = 1.0f / static_cast<float>(N);
-    for (std::uint32_t n = 0; n < N / 2; ++n) out[n] = W[n] * scale;
+    vek_fft::real_core_standard(N, W, inst->fft.twiddles, inst->fft.bitrev);
+    vek_fft::ola_scale_to(N, W, out, ola, 1.0f / static_cast<float>(N));
     return 0;
 }

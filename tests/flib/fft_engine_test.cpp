@@ -185,6 +185,31 @@ TEST(FftEngine, RealCoreAndWrapperAgainstDft) {
     }
 }
 
+// The vectorised real cores perform the scalar form's operations lane by lane.
+TEST(FftEngine, VectorRealCoresMatchScalarForm) {
+    for (std::uint32_t n : kPow2Sizes) {
+        SCOPED_TRACE(n);
+        Engine e(n);
+        const fc32* tw = e.inst()->twiddles;
+        const std::uint32_t* br = e.inst()->bitrev;
+        const auto x = random_signal(n, 13 * n);
+        std::vector<float> a(x), b(x);
+        vek_flib_fft_f32_real_core(n, a.data(), tw, br);
+        vek_fft::real_core_scalar(n, b.data(), tw, br, false);
+        for (std::uint32_t k = n / 2 + 1; k < n; ++k) b[k] = -b[k];
+        EXPECT_EQ(a, b);
+        std::vector<float> c(x), d(x);
+        vek_flib_fft_f32_real_core_half_zero(n, c.data(), tw, br);
+        vek_fft::real_core_scalar(n, d.data(), tw, br, true);
+        EXPECT_EQ(c, d);
+        std::vector<float> f(x), g(x), ola_f(x.begin(), x.begin() + n / 2), ola_g(ola_f);
+        vek_flib_fft_f32_real_core_ola(n, f.data(), tw, br, ola_f.data());
+        vek_fft::real_core_ola_scalar(n, g.data(), tw, br, ola_g.data());
+        EXPECT_EQ(f, g);
+        EXPECT_EQ(ola_f, ola_g);
+    }
+}
+
 TEST(FftEngine, ComplexCoresAgainstDft) {
     for (std::uint32_t n : all_sizes()) {
         SCOPED_TRACE(n);

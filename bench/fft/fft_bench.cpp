@@ -1,0 +1,115 @@
+// Real FFTs of 64 .. 2048 points: the interleaved front end (forward, inverse, half-zero
+// forward, overlap-add inverse) beside FFTW (single precision, FFTW_MEASURE) and KissFFT
+// (kiss_fftr) on the same data.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "flib/vek-flib-fft-r-i-f32.h"
+
+#if VEK_HAVE_FFTW
+#include <fftw3.h>
+#endif
+#if VEK_HAVE_KISSFFT
+#include <kissfft/kiss_fftr.h>
+#endif
+
+namespace {
+
+std::vector<float> signal(std::size_t n) {
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    std::vector<float> x(n);
+    for (float& v : x) v = d(rng);
+    return x;
+}
+
+struct Vek {
+    explicit Vek(std::uint32_t n)
+        : inst(vek_flib_fft_r_i_f32_t_sizeof_instance(n) / sizeof(double) + 2),
+          ws(vek_flib_fft_r_i_f32_t_sizeof_workspace(n) / sizeof(double) + 2),
+          x(signal(n + 2)), y(n + 2), ola(n / 2) {
+        vek_flib_fft_r_i_f32_t_initialize(get(), n);
+    }
+    vek_flib_fft_r_i_f32_t* get() { return reinterpret_cast<vek_flib_fft_r_i_f32_t*>(inst.data()); }
+    std::vector<double> inst, ws;
+    std::vector<float> x, y, ola;
+};
+
+enum class Op { Forward, Inverse, HalfZero, Ola };
+
+template <Op op>
+void BM_vek(benchmark::State& state) {
+    const auto n = static_cast<std::uint32_t>(state.range(0));
+    Vek v(n);
+    for (auto _ : state) {
+        if constexpr (op == Op::Forward) vek_flib_fft_r_i_f32_t_forward(v.get(), v.x.data(), v.y.data(), v.ws.data());
+        if constexpr (op == Op::Inverse) vek_flib_fft_r_i_f32_t_inverse(v.get(), v.x.data(), v.y.data(), v.ws.data());
+        if constexpr (op == Op::HalfZero)
+            vek_flib_fft_r_i_f32_t_forward_half_zero(v.get(), v.x.data(), v.y.data(), v.ws.data());
+        if constexpr (op == Op::Ola)
+            vek_flib_fft_r_i_f32_t_inverse_ola(v.get(), v.x.data(), v.y.data(), v.ola.data(), v.ws.data());
+        benchmark::DoNotOptimize(v.y.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_vek<Op::Forward>)->Name("vek/forward")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_vek<Op::Inverse>)->Name("vek/inverse")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_vek<Op::HalfZero>)->Name("vek/forward_half_zero")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_vek<Op::Ola>)->Name("vek/inverse_ola")->RangeMultiplier(2)->Range(64, 2048);
+
+#if VEK_HAVE_FFTW
+template <bool inverse>
+void BM_fftw(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    float* real = fftwf_alloc_real(n);
+    fftwf_complex* cpx = fftwf_alloc_complex(n / 2 + 1);
+    fftwf_plan plan = inverse ? fftwf_plan_dft_c2r_1d(n, cpx, real, FFTW_MEASURE)
+                              : fftwf_plan_dft_r2c_1d(n, real, cpx, FFTW_MEASURE);
+    const auto x = signal(n + 2);
+    for (int i = 0; i < n; ++i) real[i] = x[i];
+    for (int k = 0; k <= n / 2; ++k) {
+        cpx[k][0] = x[2 * k];
+        cpx[k][1] = x[2 * k + 1];
+    }
+    for (auto _ : state) {
+        // c2r destroys its input; the time of the transform on whatever it left is
+        // representative of any spectrum.
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(real);
+        benchmark::DoNotOptimize(cpx);
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(cpx);
+    fftwf_free(real);
+}
+BENCHMARK(BM_fftw<false>)->Name("fftw/forward")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_fftw<true>)->Name("fftw/inverse")->RangeMultiplier(2)->Range(64, 2048);
+#endif
+
+#if VEK_HAVE_KISSFFT
+template <bool inverse>
+void BM_kiss(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    kiss_fftr_cfg cfg = kiss_fftr_alloc(n, inverse ? 1 : 0, nullptr, nullptr);
+    auto x = signal(n + 2);
+    std::vector<kiss_fft_cpx> cpx(n / 2 + 1);
+    for (int k = 0; k <= n / 2; ++k) cpx[k] = kiss_fft_cpx{x[2 * k], x[2 * k + 1]};
+    std::vector<float> y(n);
+    for (auto _ : state) {
+        if (inverse) kiss_fftri(cfg, cpx.data(), y.data());
+        else kiss_fftr(cfg, x.data(), cpx.data());
+        benchmark::DoNotOptimize(y.data());
+        benchmark::DoNotOptimize(cpx.data());
+        benchmark::ClobberMemory();
+    }
+    kiss_fftr_free(cfg);
+}
+BENCHMARK(BM_kiss<false>)->Name("kissfft/forward")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_kiss<true>)->Name("kissfft/inverse")->RangeMultiplier(2)->Range(64, 2048);
+#endif
+
+}  // namespace
