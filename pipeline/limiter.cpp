@@ -127,32 +127,35 @@ void VEKLimiter(float* const ch[], std::int32_t nch, std::int32_t n, VEK_Limiter
     }
     if (blocks > 0) s->peakHistory[0] = prevPeak;
 
-    // 3. Envelope and gain on the delayed samples.
+    // 3. Envelope and gain on the delayed samples, block by block: sample i = b x N1 + r
+    //    uses the peak pair of its block and ring slot r.
     const float c0 = s->attackCoef;
     const float c1 = s->midCoef;
     const float c2 = s->releaseCoef;
     const float invN2 = 1.0f / static_cast<float>(s->averageLength);
     float* ring = s->envelopeRing;
     float sum = s->envelopeSum;
-    for (std::int32_t i = 0; i < n; ++i) {
-        const float p = s->peakHistory[i / n1 + 1];
-        const std::int32_t slot = i % n1;
-        const float env = ring[slot == 0 ? n1 - 1 : slot - 1];
-        float a;
-        if (p > 2.0f * env || p > (kneeLow > env ? kneeLow : env)) a = c0;
-        else if (p > kMidFactor * env) a = c1;
-        else a = c2;
-        const float e = quantise((1.0f - a) * env + a * p);
-        sum = sum - ring[slot] + e;
-        ring[slot] = e;
-        float avg = sum * invN2;
-        if (!(avg >= kMinAverage)) avg = kMinAverage;
-        if (avg > kneeLow) {
-            float t = (kneeLow + avg) * 0.5f;
-            if (t > kneeHigh) t = (t + kneeHigh) * 0.5f;
-            if (avg > t) {
-                const float g = (t < limit ? t : limit) / avg;
-                for (std::int32_t c = 0; c < nch; ++c) region[c][i] *= g;
+    for (std::int32_t b = 0; b < blocks; ++b) {
+        const float p = s->peakHistory[b + 1];
+        for (std::int32_t slot = 0; slot < n1; ++slot) {
+            const std::int32_t i = b * n1 + slot;
+            const float env = ring[slot == 0 ? n1 - 1 : slot - 1];
+            float a;
+            if (p > 2.0f * env || p > (kneeLow > env ? kneeLow : env)) a = c0;
+            else if (p > kMidFactor * env) a = c1;
+            else a = c2;
+            const float e = quantise((1.0f - a) * env + a * p);
+            sum = sum - ring[slot] + e;
+            ring[slot] = e;
+            float avg = sum * invN2;
+            if (!(avg >= kMinAverage)) avg = kMinAverage;
+            if (avg > kneeLow) {
+                float t = (kneeLow + avg) * 0.5f;
+                if (t > kneeHigh) t = (t + kneeHigh) * 0.5f;
+                if (avg > t) {
+                    const float g = (t < limit ? t : limit) / avg;
+                    for (std::int32_t c = 0; c < nch; ++c) region[c][i] *= g;
+                }
             }
         }
     }

@@ -303,8 +303,8 @@ constexpr std::array<ChannelKernel, sizeof...(I)> make_kernels(std::index_sequen
 constexpr auto kKernels = make_kernels(std::make_index_sequence<kFormatCount * kFormatCount>{});
 
 inline void* advance(void* p, std::int64_t containers, std::size_t bytes) {
-    const auto delta = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(containers) *
-                                                   static_cast<std::intptr_t>(bytes));
+    // Unsigned arithmetic: a negative stride moves the pointer back by wrapping around.
+    const auto delta = static_cast<std::uintptr_t>(static_cast<std::uint64_t>(containers) * bytes);
     return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(p) + delta);
 }
 
