@@ -1,0 +1,384 @@
+// Uniformly partitioned FFT convolution: ring of half spectra and impulse-response
+// objects in caller memory.
+#include "flib/vek-flib-pfftfilter-utility.h"
+
+#include <cstring>
+
+#include "flib/vek-flib-array-f32.h"
+
+namespace {
+
+// Room at the end of every object for a start that is only 4-byte aligned.
+constexpr std::uint64_t kEndSlack = 16;
+constexpr std::uint64_t kBufferAlign = 16;
+
+// A block length the objects accept: a power of two of at least 8 whose FFT size 2B the
+// transforms support.
+bool block_is_valid(std::uint32_t B) {
+    return B >= 8 && (B & (B - 1)) == 0 && 2ull * B <= kVekFftMaxN;
+}
+
+std::uint64_t partition_count(std::uint64_t L, std::uint64_t B) { return (L + B - 1) / B; }
+
+// Bytes of one slot or partition buffer.
+std::uint64_t buffer_bytes(std::uint64_t N, std::uint8_t type) {
+    switch (type) {
+        case VEK_FLIB_PFFTFILTER_IR_TYPE_I16: return N;                  // N/2 i16
+        case VEK_FLIB_PFFTFILTER_IR_TYPE_F32: return 2 * N;              // N/2 f32
+        default: return sizeof(fc32) * (N / 2 + 1);                       // N/2 + 1 bins
+    }
+}
+
+// Size of an object with a header of header bytes, a table of P pointers right behind it
+// and P buffers of S bytes, each at the next 16-byte boundary after the previous one,
+// measured from a 16-byte boundary, plus the end slack. Once the first buffer sits on a
+// boundary every later one lies a whole number of 16-byte steps further, which gives the
+// closed form. 0 when it does not fit 32 bits.
+std::uint32_t object_size(std::uint64_t header, std::uint64_t P, std::uint64_t S) {
+    std::uint64_t bytes = header + kEndSlack;
+    if (P != 0)
+        bytes = vek_round_up(header + P * sizeof(void*), kBufferAlign) +
+                (P - 1) * vek_round_up(S, kBufferAlign) + S + kEndSlack;
+    return bytes > UINT32_MAX ? 0 : static_cast<std::uint32_t>(bytes);
+}
+
+// Lays the table and the P buffers out behind the header at obj, records each buffer's
+// address in the table and returns the bytes laid out from obj.
+template <class Buffer>
+std::uint64_t place_buffers(void* obj, std::uint64_t header, std::uint32_t P, std::uint64_t S,
+                            Buffer** table) {
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(obj);
+    std::uintptr_t at = base + static_cast<std::uintptr_t>(header + std::uint64_t{P} * sizeof(void*));
+    for (std::uint32_t p = 0; p < P; ++p) {
+        at = static_cast<std::uintptr_t>(vek_round_up(at, kBufferAlign));
+        table[p] = reinterpret_cast<Buffer*>(at);
+        at += static_cast<std::uintptr_t>(S);
+    }
+    return at - base;
+}
+
+std::uint32_t bins(const vek_flib_pfftfilter_f32_t* ring) { return ring->half + 1; }
+
+bool ring_is_usable(const vek_flib_pfftfilter_f32_t* ring) { return ring && ring->slots; }
+bool ir_is_usable(const vek_flib_pfftfilter_ir_f32_t* ir) { return ir && ir->partitions; }
+
+// A response may run on a ring of the same FFT size with at least as many slots.
+bool ir_fits_ring(const vek_flib_pfftfilter_f32_t* ring, const vek_flib_pfftfilter_ir_f32_t* ir) {
+    return ir->N == ring->N && ir->P <= ring->P;
+}
+
+bool fft_has_size(const vek_flib_fft_r_i_f32_t* fft, std::uint32_t N) { return fft->fft.N == N; }
+
+bool ir_spectra_ready(const vek_flib_pfftfilter_ir_f32_t* ir) {
+    return ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32 && ir->ready == ir->P;
+}
+
+// Taps of the last partition: L - (P - 1) * n, between 1 and n.
+std::uint32_t last_partition_taps(const vek_flib_pfftfilter_ir_f32_t* ir) {
+    return ir->L - (ir->P - 1) * ir->partition_len;
+}
+
+// Copies the taps into the partitions in order, the last one padded with zeros.
+template <class Tap>
+void copy_taps(vek_flib_pfftfilter_ir_f32_t* ir, const Tap* taps) {
+    const std::uint32_t n = ir->partition_len;
+    const std::uint32_t t = last_partition_taps(ir);
+    for (std::uint32_t p = 0; p < ir->P; ++p) {
+        Tap* dst = static_cast<Tap*>(ir->partitions[p]);
+        const Tap* src = taps + std::size_t{p} * n;
+        const std::uint32_t count = p + 1 < ir->P ? n : t;
+        std::memcpy(dst, src, count * sizeof(Tap));
+        std::memset(dst + count, 0, (n - count) * sizeof(Tap));
+    }
+}
+
+// The half-zero transform of a partition's time samples in place, into its bins.
+std::int32_t transform_partition(vek_flib_pfftfilter_ir_f32_t* ir, std::uint32_t p,
+                                 const vek_flib_fft_r_i_f32_t* fft, void* ws) {
+    float* buf = static_cast<float*>(ir->partitions[p]);
+    return vek_flib_fft_r_i_f32_t_forward_half_zero(fft, buf, buf, ws);
+}
+
+}  // namespace
+
+std::uint32_t vek_flib_pfft_round_up_to_nearest_pow_2(std::uint32_t x) {
+    std::uint32_t v = x - 1;
+    v |= v >> 1;
+    v |= v >> 2;
+    v |= v >> 4;
+    v |= v >> 8;
+    v |= v >> 16;
+    return v + 1;
+}
+
+std::uint32_t vek_flib_pfft_get_partition_count(std::uint32_t L, std::uint32_t B) {
+    if (B == 0) return 0;
+    return static_cast<std::uint32_t>(partition_count(L, B));
+}
+
+std::uint32_t vek_flib_pfftfilter_f32_t_sizeof(std::uint32_t L, std::uint32_t B) {
+    if (!block_is_valid(B)) return 0;
+    return object_size(sizeof(vek_flib_pfftfilter_f32_t), partition_count(L, B),
+                       buffer_bytes(2ull * B, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32));
+}
+
+std::uint32_t vek_flib_pfftfilter_ir_f32_t_sizeof(std::uint32_t L, std::uint32_t B, std::uint8_t type) {
+    if (!block_is_valid(B) || type > VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) return 0;
+    return object_size(sizeof(vek_flib_pfftfilter_ir_f32_t), partition_count(L, B),
+                       buffer_bytes(2ull * B, type));
+}
+
+std::uint32_t vek_flib_pfftfilter_f32_t_sizeof_workspace(std::uint32_t B, std::uint8_t type) {
+    if (!block_is_valid(B) || type > VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) return 0;
+    const std::uint32_t N = 2 * B;
+    const std::uint32_t transform = vek_flib_fft_r_i_f32_t_sizeof_workspace(N);
+    if (type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) return transform + 4;
+    // Transform workspace, up to 12 bytes to the next 16-byte boundary, one spectrum of
+    // N/2 + 1 bins and a time buffer of N/2 floats.
+    return transform + 12 + sizeof(fc32) * (N / 2 + 1) + sizeof(float) * (N / 2);
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_initialize(vek_flib_pfftfilter_f32_t* ring, std::uint32_t L,
+                                                  std::uint32_t B) {
+    if (!ring || L == 0) return VEK_ERR_INVALID_ARG;
+    const std::uint32_t size = vek_flib_pfftfilter_f32_t_sizeof(L, B);
+    if (size == 0) return VEK_ERR_INVALID_ARG;
+    if (!vek_is_aligned(ring, kVekPfftObjAlign)) return VEK_ERR_ALIGNMENT;
+
+    const std::uint32_t N = 2 * B;
+    ring->N = N;
+    ring->P = static_cast<std::uint32_t>(partition_count(L, B));
+    ring->half = N / 2;
+    ring->head = 0;
+    ring->slots = reinterpret_cast<fc32**>(reinterpret_cast<std::uint8_t*>(ring) + sizeof(*ring));
+    const std::uint64_t laid = place_buffers(ring, sizeof(*ring), ring->P,
+                                             buffer_bytes(N, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32), ring->slots);
+    for (std::uint32_t p = 0; p < ring->P; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
+    if (laid > size - 4u) return VEK_ERR_LAYOUT;
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_deinitialize(vek_flib_pfftfilter_f32_t* ring) {
+    if (!ring) return VEK_ERR_INVALID_ARG;
+    ring->slots = nullptr;
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_reset(vek_flib_pfftfilter_f32_t* ring) {
+    if (!ring_is_usable(ring)) return VEK_ERR_INVALID_ARG;
+    for (std::uint32_t p = 0; p < ring->P; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32_t* ring, const fc32* X,
+                                                         const vek_flib_pfftfilter_ir_f32_t* ir,
+                                                         const vek_flib_fft_r_i_f32_t* fft, void* ws) {
+    if (!ring_is_usable(ring) || !X || !ir_is_usable(ir)) return VEK_ERR_INVALID_ARG;
+    if (!ir_fits_ring(ring, ir)) return VEK_ERR_INVALID_ARG;
+    const std::uint32_t n = bins(ring);
+
+    if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) {
+        if (ir->ready != ir->P) return VEK_ERR_BAD_FORMAT;
+        for (std::uint32_t p = 0; p < ir->P; ++p) {
+            const fc32* H = static_cast<const fc32*>(ir->partitions[p]);
+            vek_flib_array_mul2_acc_fc32(X, H, ring->slots[(ring->head + p) % ring->P], n);
+        }
+        return 0;
+    }
+
+    // Types 0 and 1: transform each partition into the workspace's spectrum first.
+    if (!fft || !ws) return VEK_ERR_INVALID_ARG;
+    if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
+    const std::uint32_t transform = vek_flib_fft_r_i_f32_t_sizeof_workspace(ring->N);
+    const std::uintptr_t spectrum_at = static_cast<std::uintptr_t>(
+        vek_round_up(reinterpret_cast<std::uintptr_t>(ws) + transform, kBufferAlign));
+    fc32* spectrum = reinterpret_cast<fc32*>(spectrum_at);
+    float* time = reinterpret_cast<float*>(spectrum + n);
+    const std::int32_t exponent = ir->exponent;
+    for (std::uint32_t p = 0; p < ir->P; ++p) {
+        const float* taps = static_cast<const float*>(ir->partitions[p]);
+        if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_I16) {
+            vek_flib_array_denormalize_i16_f32(static_cast<const std::int16_t*>(ir->partitions[p]), time,
+                                               exponent, ir->partition_len);
+            taps = time;
+        }
+        const std::int32_t rc =
+            vek_flib_fft_r_i_f32_t_forward_half_zero(fft, taps, reinterpret_cast<float*>(spectrum), ws);
+        if (rc < 0) return rc;
+        vek_flib_array_mul2_acc_fc32(X, spectrum, ring->slots[(ring->head + p) % ring->P], n);
+    }
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_convolution_output(vek_flib_pfftfilter_f32_t* ring, float* out,
+                                                          float* ola, const vek_flib_fft_r_i_f32_t* fft,
+                                                          void* ws) {
+    if (!ring_is_usable(ring) || !out || !ola || !fft || !ws) return VEK_ERR_INVALID_ARG;
+    if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
+    fc32* slot = ring->slots[ring->head];
+    const std::int32_t rc =
+        vek_flib_fft_r_i_f32_t_inverse_ola(fft, reinterpret_cast<const float*>(slot), out, ola, ws);
+    if (rc < 0) return rc;
+    vek_flib_array_zero_fc32(slot, bins(ring));
+    ring->head = (ring->head + 1) % ring->P;
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_input_time(vek_flib_pfftfilter_f32_t* ring, const float* x,
+                                                  const vek_flib_fft_r_i_f32_t* fft, void* ws) {
+    if (!ring_is_usable(ring) || !x || !fft || !ws) return VEK_ERR_INVALID_ARG;
+    if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
+    // Transform first and advance only on success, so that a failure keeps the history.
+    const std::uint32_t next = (ring->head + 1) % ring->P;
+    const std::int32_t rc =
+        vek_flib_fft_r_i_f32_t_forward_half_zero(fft, x, reinterpret_cast<float*>(ring->slots[next]), ws);
+    if (rc < 0) return rc;
+    ring->head = next;
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_input_freq(vek_flib_pfftfilter_f32_t* ring, const fc32* X) {
+    if (!ring_is_usable(ring) || !X) return VEK_ERR_INVALID_ARG;
+    ring->head = (ring->head + 1) % ring->P;
+    vek_flib_array_copy_fc32(X, ring->slots[ring->head], bins(ring));
+    return 0;
+}
+
+namespace {
+
+std::int32_t check_input_side(const vek_flib_pfftfilter_f32_t* ring, const vek_flib_pfftfilter_ir_f32_t* ir,
+                              const fc32* Y) {
+    if (!ring_is_usable(ring) || !ir_is_usable(ir) || !Y) return VEK_ERR_INVALID_ARG;
+    if (!ir_fits_ring(ring, ir)) return VEK_ERR_INVALID_ARG;
+    if (!ir_spectra_ready(ir)) return VEK_ERR_BAD_FORMAT;
+    return 0;
+}
+
+void accumulate_input_side(const vek_flib_pfftfilter_f32_t* ring, const vek_flib_pfftfilter_ir_f32_t* ir,
+                           fc32* Y) {
+    for (std::uint32_t p = 0; p < ir->P; ++p) {
+        const std::uint32_t i = (ring->head + ring->P - p) % ring->P;
+        vek_flib_array_mul2_acc_fc32(ring->slots[i], static_cast<const fc32*>(ir->partitions[p]), Y,
+                                     bins(ring));
+    }
+}
+
+}  // namespace
+
+std::int32_t vek_flib_pfftfilter_f32_t_process_acc(const vek_flib_pfftfilter_f32_t* ring,
+                                                   const vek_flib_pfftfilter_ir_f32_t* ir, fc32* Y) {
+    const std::int32_t rc = check_input_side(ring, ir, Y);
+    if (rc < 0) return rc;
+    accumulate_input_side(ring, ir, Y);
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_process(const vek_flib_pfftfilter_f32_t* ring,
+                                               const vek_flib_pfftfilter_ir_f32_t* ir, fc32* Y) {
+    const std::int32_t rc = check_input_side(ring, ir, Y);
+    if (rc < 0) return rc;
+    vek_flib_array_zero_fc32(Y, bins(ring));
+    accumulate_input_side(ring, ir, Y);
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_ir_f32_t_initialize(vek_flib_pfftfilter_ir_f32_t* ir, std::uint32_t L,
+                                                     std::uint32_t B, std::uint8_t type) {
+    if (!ir || type > VEK_FLIB_PFFTFILTER_IR_TYPE_FC32 || L == 0) return VEK_ERR_INVALID_ARG;
+    const std::uint32_t size = vek_flib_pfftfilter_ir_f32_t_sizeof(L, B, type);
+    if (size == 0) return VEK_ERR_INVALID_ARG;
+    if (!vek_is_aligned(ir, kVekPfftObjAlign)) return VEK_ERR_ALIGNMENT;
+
+    const std::uint32_t N = 2 * B;
+    ir->type = type;
+    ir->exponent = 0;
+    ir->L = L;
+    ir->N = N;
+    ir->P = static_cast<std::uint32_t>(partition_count(L, B));
+    ir->partition_len = N / 2;
+    ir->ready = 0;
+    ir->partitions = reinterpret_cast<void**>(reinterpret_cast<std::uint8_t*>(ir) + sizeof(*ir));
+    const std::uint64_t S = buffer_bytes(N, type);
+    const std::uint64_t laid = place_buffers(ir, sizeof(*ir), ir->P, S, ir->partitions);
+    for (std::uint32_t p = 0; p < ir->P; ++p) std::memset(ir->partitions[p], 0, static_cast<std::size_t>(S));
+    if (laid > size - 4u) return VEK_ERR_LAYOUT;
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_ir_f32_t_deinitialize(vek_flib_pfftfilter_ir_f32_t* ir) {
+    if (!ir) return VEK_ERR_INVALID_ARG;
+    ir->partitions = nullptr;
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_ir_f32_t_set_ir(vek_flib_pfftfilter_ir_f32_t* ir, const void* taps,
+                                                 std::int32_t exponent, const vek_flib_fft_r_i_f32_t* fft,
+                                                 void* ws) {
+    if (!ir_is_usable(ir) || !taps) return VEK_ERR_INVALID_ARG;
+
+    if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_I16) {
+        // The conversion at every convolution scales by 2^-exponent for 0 .. 30.
+        if (exponent < 0 || exponent > 30) return VEK_ERR_INVALID_ARG;
+        ir->exponent = static_cast<std::uint16_t>(exponent);
+        copy_taps(ir, static_cast<const std::int16_t*>(taps));
+        return 0;
+    }
+    const float* f = static_cast<const float*>(taps);
+    if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_F32 || !fft) {
+        // Float taps, or spectra prepared later: keep the time samples.
+        ir->exponent = static_cast<std::uint16_t>(exponent);
+        ir->ready = 0;
+        copy_taps(ir, f);
+        return 0;
+    }
+
+    // Spectra now. The response counts as ready only once every partition is transformed.
+    if (!fft_has_size(fft, ir->N)) return VEK_ERR_BAD_FORMAT;
+    if (!ws) return VEK_ERR_INVALID_ARG;
+    ir->ready = 0;
+    const std::uint32_t n = ir->partition_len;
+    for (std::uint32_t p = 0; p + 1 < ir->P; ++p) {
+        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(
+            fft, f + std::size_t{p} * n, static_cast<float*>(ir->partitions[p]), ws);
+        if (rc < 0) return rc;
+    }
+    const std::uint32_t last = ir->P - 1;
+    const std::uint32_t t = last_partition_taps(ir);
+    float* buf = static_cast<float*>(ir->partitions[last]);
+    vek_flib_array_copy_f32(f + std::size_t{last} * n, buf, t);
+    vek_flib_array_zero_f32(buf + t, n - t);
+    const std::int32_t rc = transform_partition(ir, last, fft, ws);
+    if (rc < 0) return rc;
+    ir->ready = ir->P;
+    return 0;
+}
+
+std::int32_t vek_flib_pfftfilter_ir_f32_t_delayed_process(vek_flib_pfftfilter_ir_f32_t* ir,
+                                                          std::uint32_t max_count,
+                                                          const vek_flib_fft_r_i_f32_t* fft, void* ws) {
+    if (!ir_is_usable(ir)) return VEK_ERR_INVALID_ARG;
+    // Samples of types 0 and 1 are used as they are; there is nothing to prepare.
+    if (ir->type != VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) return 0;
+    const std::uint32_t pending = ir->P - ir->ready;
+    const std::uint32_t k = max_count < pending ? max_count : pending;
+    if (k == 0) return 0;
+    if (!fft || !ws) return VEK_ERR_INVALID_ARG;
+    if (!fft_has_size(fft, ir->N)) return VEK_ERR_BAD_FORMAT;
+    for (std::uint32_t i = 0; i < k; ++i) {
+        const std::int32_t rc = transform_partition(ir, ir->ready, fft, ws);
+        if (rc < 0) return rc;
+        ++ir->ready;
+    }
+    return 0;
+}
+
+std::uint32_t vek_flib_pfftfilter_ir_f32_t_is_ready(const vek_flib_pfftfilter_ir_f32_t* ir) {
+    if (!ir) return 0;
+    if (ir->type != VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) return 1;
+    return ir->ready == ir->P ? 1 : 0;
+}
+
+std::uint32_t vek_flib_pfftfilter_ir_f32_t_get_delayed_partitions(const vek_flib_pfftfilter_ir_f32_t* ir) {
+    if (!ir || ir->type != VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) return 0;
+    return ir->P - ir->ready;
+}

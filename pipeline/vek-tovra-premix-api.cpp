@@ -1,0 +1,470 @@
+// The premix stage core and its processing chain.
+#include "pipeline/vek-tovra-premix-api.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "eqengine/vek-oriel2-api.h"
+#include "flib/vek-flib-array-f32.h"
+#include "pipeline/vek-tovra-version.h"
+
+namespace {
+
+constexpr std::uint32_t kMaskStereo = 0x6;
+constexpr std::uint32_t kMask51 = 0x3f;
+constexpr std::uint32_t kMask71 = 0x7a7;
+constexpr std::uint32_t kMask71NoLfe = 0x787;
+constexpr std::uint32_t kBitLfe = 0x20;
+constexpr std::uint32_t kBitCentreSurround = 0x40;
+
+constexpr std::int32_t kStreamGainMin = -144000;
+constexpr std::int32_t kStreamGainMax = 40000;
+constexpr std::int32_t kHeadroomLimitMin = -20000;
+constexpr std::uint32_t kHeadroomRatioMax = 4194304;
+constexpr std::uint32_t kHeadroomRatioOne = 32768;
+constexpr std::uint32_t kBypassMax = 63;
+
+VEK_TovraPremix* core(void* inst) { return static_cast<VEK_TovraPremix*>(inst); }
+
+// The one layout of a core block: the instance, the levelling object, the EQ engine, each
+// at a 16-byte boundary. Measures when block is null.
+struct Layout {
+    VEK_TovraPremix* inst;
+    void* halden;
+    void* oriel2;
+    std::uint64_t bytes;
+};
+
+Layout carve_core(void* block) {
+    vek_carver_t c = vek_carver_begin(block);
+    Layout l{};
+    l.inst = static_cast<VEK_TovraPremix*>(vek_carve(c, sizeof(VEK_TovraPremix)));
+    l.halden = vek_carve(c, BIX_Halden_GetObjSize());
+    l.oriel2 = vek_carve(c, VEK_Oriel2_GetSizeof());
+    l.bytes = vek_carver_size(c);
+    return l;
+}
+
+bool is_upper_rate(std::int32_t rate) {
+    return rate == 88200 || rate == 96000 || rate == 176400 || rate == 192000;
+}
+
+}  // namespace
+
+// ---- derivations --------------------------------------------------------------------
+
+void UpdatePremixBypassMode(VEK_TovraPremix* p) {
+    switch (p->sampleRate) {
+        case 32000:
+        case 44100: p->effectiveBypassMode = p->bypass44k; break;
+        case 48000: p->effectiveBypassMode = p->bypass48k; break;
+        case 88200:
+        case 96000: p->effectiveBypassMode = p->bypass88k96k; break;
+        case 176400:
+        case 192000: p->effectiveBypassMode = p->bypass176k192k; break;
+        default: break;  // any other rate keeps the mode in force
+    }
+}
+
+std::int32_t UpdatePremixOutputChannelMask(VEK_TovraPremix* p) {
+    if (p->outputDevice > 1) return VEK_ERR_INVALID_ARG;
+    const VEK_TovraChannelMask in = p->inputMask;
+    if (p->effectiveBypassMode != 0) {
+        p->outputMask = (p->effectiveBypassMode & VEK_TOVRA_BYPASS_MODE_KEEP_LAYOUT) ? in : kMaskStereo;
+        return VEK_OK;
+    }
+    if (p->outputDevice == 0) {
+        p->outputMask = kMaskStereo;
+        return VEK_OK;
+    }
+    const int count = std::popcount(in);
+    if (count == 1 || in == 0x26) {
+        p->outputMask = kMaskStereo;
+    } else if (count >= 3 && count <= 5) {
+        p->outputMask = kMask51;
+    } else if (!(in & kBitCentreSurround)) {
+        p->outputMask = in;
+    } else {
+        p->outputMask = (in & kBitLfe) ? kMask71 : kMask71NoLfe;
+    }
+    return VEK_OK;
+}
+
+// Re-derives the effective mode, then the output layout.
+static std::int32_t rederive(VEK_TovraPremix* p) {
+    UpdatePremixBypassMode(p);
+    return UpdatePremixOutputChannelMask(p);
+}
+
+void vekTovraCalculateHeadroomAndStreamGain(VEK_TovraPremix* p) {
+    const std::int32_t ratio = static_cast<std::int32_t>(p->headroomRatio);
+    if (p->cacheValid && p->cachedGain == p->streamGain && p->cachedLimit == p->headroomLimit &&
+        p->cachedRatio == ratio)
+        return;
+    p->cacheValid = 1;
+    p->cachedGain = p->streamGain;
+    p->cachedLimit = p->headroomLimit;
+    p->cachedRatio = ratio;
+
+    const std::int32_t g = p->streamGain;
+    const std::int32_t limit = p->headroomLimit;
+    // The ratio scales the gain into the headroom (32768 = 1.0). The product is formed in
+    // 64 bits; the headroom is an attenuation, never below the limit and never above 0,
+    // so h + g stays within the gains' range and the linear gain within float range.
+    std::int64_t h64 = (std::int64_t{ratio} * g) / std::int64_t{kHeadroomRatioOne};
+    if (h64 < limit) h64 = limit;
+    if (h64 > 0) h64 = 0;
+    const std::int32_t h = static_cast<std::int32_t>(h64);
+
+    switch (p->streamGainDownstream) {
+        case 0:
+            p->linearStreamGain = static_cast<float>(
+                std::pow(10.0, static_cast<double>(static_cast<float>(h + g) * 5e-5f)));
+            break;
+        case 1:
+            p->linearStreamGain = static_cast<float>(
+                std::pow(10.0, static_cast<double>(static_cast<float>(h) * 5e-5f)));
+            break;
+        default: p->linearStreamGain = 1.0f; break;
+    }
+
+    if (p->effectiveBypassMode == 0) {
+        // Master volume in tenths of a dB, truncated toward zero, at least -60 dB. The EQ
+        // engine rejects values above 0 and keeps its previous volume then.
+        std::int32_t m = static_cast<std::int32_t>(static_cast<float>(g + h) * 0.01f);
+        if (m < -600) m = -600;
+        (void)VEK_Oriel2_SetMasterVolumeGain(p->oriel2, m);
+    }
+}
+
+// ---- sizes and life cycle ---------------------------------------------------------------
+
+std::uint32_t VEK_TovraPremix_GetSizeof(void) {
+    return static_cast<std::uint32_t>(carve_core(nullptr).bytes);
+}
+
+std::uint32_t VEK_TovraPremix_GetSizeofWs(std::int32_t n) {
+    const std::uint64_t samples = n > 0 ? static_cast<std::uint64_t>(n) : 0;
+    const std::uint64_t own = vek_round_up(samples, 16) * 20 + 96;
+    const std::uint64_t eq = VEK_Oriel2_GetSizeofWs();
+    return static_cast<std::uint32_t>(own > eq ? own : eq);
+}
+
+std::int32_t VEK_TovraPremix_Create(void** out, void* mem, const VEK_TovraAllocator* alloc) {
+    if (!out) return VEK_ERR_INVALID_ARG;
+    *out = nullptr;
+    void* block = mem;
+    void* drawn = nullptr;
+    if (!block && alloc && alloc->alloc) {
+        // One block for the whole core, carved exactly like caller memory, so Destroy
+        // gives back everything with one release.
+        drawn = alloc->alloc(VEK_TovraPremix_GetSizeof(), 0, alloc->user);
+        block = drawn;
+    }
+    if (!block) return VEK_ERR_NO_MEMORY;
+    if (!vek_is_aligned(block, kVekBlockAlign)) return VEK_ERR_ALIGNMENT;
+
+    const Layout l = carve_core(block);
+    VEK_TovraPremix* p = l.inst;
+    std::memset(static_cast<void*>(p), 0, sizeof *p);
+    _BIXHaldenObj* halden = nullptr;
+    void* oriel2 = nullptr;
+    const std::int32_t rh = BIX_Halden_CreateObj(&halden, l.halden, nullptr, nullptr);
+    const std::int32_t ro = VEK_Oriel2_Create(&oriel2, l.oriel2, nullptr);
+    const std::int32_t r = rh != 0 ? rh : ro;
+    if (r != 0) {
+        if (drawn && alloc->free) alloc->free(drawn, alloc->user);
+        return r;
+    }
+    p->halden = halden;
+    p->oriel2 = oriel2;
+    p->block = drawn;
+    p->cacheValid = 0;
+    *out = p;
+    return VEK_TovraPremix_SetControlDefaults(p);
+}
+
+std::int32_t VEK_TovraPremix_Destroy(void* inst, const VEK_TovraAllocator* alloc) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    if (!alloc || !alloc->free || !p->block) return VEK_OK;
+    void* block = p->block;
+    p->block = nullptr;
+    alloc->free(block, alloc->user);
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_SetControlDefaults(void* inst) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    p->enable = 1;
+    p->streamGainDownstream = 0;
+    p->outputDevice = 0;
+    p->streamGain = 0;
+    p->effectiveBypassMode = 0;
+    p->bypass44k = 0;
+    (void)rederive(p);
+    p->bypass48k = 0;
+    (void)rederive(p);
+    p->bypass88k96k = 1;
+    (void)rederive(p);
+    p->bypass176k192k = 1;
+    (void)rederive(p);
+    p->headroomLimit = 0;
+    p->headroomRatio = kHeadroomRatioOne;
+    p->inputMask = kMaskStereo;
+    (void)UpdatePremixOutputChannelMask(p);
+    p->sampleRate = 48000;
+    if (BIX_Halden_InitObj48k(p->halden) >= 0) {
+        p->sampleRate = 48000;
+        (void)rederive(p);
+        (void)VEK_Oriel2_SetSamplingRate(p->oriel2, 48000);
+    }
+    _BIXHaldenObj* h = p->halden;
+    BIX_Halden_SetControlDefaults(h);
+    (void)BIX_Halden_SetEnable(h, 0);
+    (void)BIX_Halden_SetInputGain(h, 1024);
+    (void)BIX_Halden_SetOutputGain(h, 2048);
+    (void)BIX_Halden_SetLKFS(h, 20644);
+    (void)BIX_Halden_SetLevelIntensity(h, 214748368);
+    (void)VEK_Oriel2_SetControlDefaults(p->oriel2);
+    (void)VEK_Oriel2_SetMode(p->oriel2, 0);
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_CleanInternalBuffers(void* inst) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    std::int32_t r = VEK_Oriel2_CleanInternalBuffers(p->oriel2);
+    if (r < 0) return r;
+    r = VEK_Halden_CleanInternalBuffers(p->halden);
+    return r < 0 ? r : VEK_OK;
+}
+
+// ---- controls -----------------------------------------------------------------------
+
+std::int32_t VEK_TovraPremix_SetSampleRate(void* inst, std::int32_t rate) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    std::int32_t r = VEK_OK;
+    switch (rate) {
+        case 32000: r = BIX_Halden_InitObj32k(p->halden); break;
+        case 44100: r = BIX_Halden_InitObj44k(p->halden); break;
+        case 48000: r = BIX_Halden_InitObj48k(p->halden); break;
+        default: break;
+    }
+    if (r < 0) return r;
+    p->sampleRate = rate;
+    r = rederive(p);
+    if (r < 0) return r;
+    // The rates above 48 kHz always run the bypass path, so the EQ engine, which knows
+    // only 32 to 48 kHz, keeps its rate; the change itself succeeded.
+    if (is_upper_rate(rate)) return VEK_OK;
+    return VEK_Oriel2_SetSamplingRate(p->oriel2, rate);
+}
+
+std::int32_t VEK_TovraPremix_GetSampleRate(void* inst, std::int32_t* rate) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    *rate = p->sampleRate;
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_SetOutputDevice(void* inst, std::uint32_t v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || v > 1) return VEK_ERR_INVALID_ARG;
+    p->outputDevice = v;
+    return rederive(p);
+}
+
+std::int32_t VEK_TovraPremix_GetOutputDevice(void* inst, std::int32_t* v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    *v = static_cast<std::int32_t>(p->outputDevice);
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_SetStreamGain(void* inst, std::int32_t v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || v < kStreamGainMin || v > kStreamGainMax) return VEK_ERR_INVALID_ARG;
+    p->streamGain = v;
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_GetStreamGain(void* inst, std::int32_t* v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    *v = p->streamGain;
+    return VEK_OK;
+}
+
+// Stores one band's mode (with bit 0 forced for the upper bands) and re-derives.
+static std::int32_t set_band(void* inst, std::uint32_t VEK_TovraPremix::*field, std::int64_t v,
+                             bool force_on) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || v < 0 || v > kBypassMax) return VEK_ERR_INVALID_ARG;
+    std::uint32_t mode = static_cast<std::uint32_t>(v);
+    if (force_on) mode |= VEK_TOVRA_BYPASS_MODE_ON;
+    p->*field = mode;
+    return rederive(p);
+}
+
+static std::int32_t get_u32(void* inst, std::uint32_t VEK_TovraPremix::*field, std::int32_t* v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    *v = static_cast<std::int32_t>(p->*field);
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_SetBypassMode44kHz(void* inst, std::uint32_t v) {
+    return set_band(inst, &VEK_TovraPremix::bypass44k, v, false);
+}
+std::int32_t VEK_TovraPremix_GetBypassMode44kHz(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::bypass44k, v);
+}
+std::int32_t VEK_TovraPremix_SetBypassMode48kHz(void* inst, std::uint32_t v) {
+    return set_band(inst, &VEK_TovraPremix::bypass48k, v, false);
+}
+std::int32_t VEK_TovraPremix_GetBypassMode48kHz(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::bypass48k, v);
+}
+std::int32_t VEK_TovraPremix_SetBypassMode8896kHz(void* inst, std::int32_t v) {
+    return set_band(inst, &VEK_TovraPremix::bypass88k96k, v, true);
+}
+std::int32_t VEK_TovraPremix_GetBypassMode8896kHz(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::bypass88k96k, v);
+}
+std::int32_t VEK_TovraPremix_SetBypassMode176192kHz(void* inst, std::int32_t v) {
+    return set_band(inst, &VEK_TovraPremix::bypass176k192k, v, true);
+}
+std::int32_t VEK_TovraPremix_GetBypassMode176192kHz(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::bypass176k192k, v);
+}
+
+std::int32_t VEK_TovraPremix_SetStreamGainDownstream(void* inst, std::uint32_t v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || v > 1) return VEK_ERR_INVALID_ARG;
+    p->streamGainDownstream = v;
+    return VEK_OK;
+}
+std::int32_t VEK_TovraPremix_GetStreamGainDownstream(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::streamGainDownstream, v);
+}
+
+std::int32_t VEK_TovraPremix_SetStreamGainHeadroomLimit(void* inst, std::int32_t v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || v < kHeadroomLimitMin || v > 0) return VEK_ERR_INVALID_ARG;
+    p->headroomLimit = v;
+    return VEK_OK;
+}
+std::int32_t VEK_TovraPremix_GetStreamGainHeadroomLimit(void* inst, std::int32_t* v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    *v = p->headroomLimit;
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_SetStreamGainHeadroomRatio(void* inst, std::uint32_t v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || v > kHeadroomRatioMax) return VEK_ERR_INVALID_ARG;
+    p->headroomRatio = v;
+    return VEK_OK;
+}
+std::int32_t VEK_TovraPremix_GetStreamGainHeadroomRatio(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::headroomRatio, v);
+}
+
+std::int32_t VEK_TovraPremix_SetInputChannelMask(void* inst, std::uint32_t lo, std::uint32_t hi) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    p->inputMask = (VEK_TovraChannelMask{hi} << 32) | lo;
+    return rederive(p);
+}
+std::int32_t VEK_TovraPremix_GetInputChannelMask(void* inst, VEK_TovraChannelMask* v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    *v = p->inputMask;
+    return VEK_OK;
+}
+std::int32_t VEK_TovraPremix_GetOutputChannelMask(void* inst, VEK_TovraChannelMask* v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    *v = p->outputMask;
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_SetEnable(void* inst, std::uint32_t v) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || v > 1) return VEK_ERR_INVALID_ARG;
+    p->enable = v;
+    return VEK_OK;
+}
+std::int32_t VEK_TovraPremix_GetEnable(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::enable, v);
+}
+
+std::int32_t VEK_TovraPremix_SetBypassMode(void* inst, std::int32_t on) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p) return VEK_ERR_INVALID_ARG;
+    if (on == 0) return VEK_OK;
+    switch (p->sampleRate) {
+        case 32000: case 44100: case 48000: case 88200: case 96000: case 176400: case 192000:
+            UpdatePremixBypassMode(p);
+            return VEK_OK;
+        default: return VEK_ERR_INVALID_ARG;
+    }
+}
+std::int32_t VEK_TovraPremix_GetBypassMode(void* inst, std::int32_t* v) {
+    return get_u32(inst, &VEK_TovraPremix::effectiveBypassMode, v);
+}
+
+std::int32_t VEK_TovraPremix_SetControls(void* inst, const VEK_TovraPremixControls* rec) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || !rec) return VEK_ERR_INVALID_ARG;
+    std::int32_t r;
+    if ((r = VEK_TovraPremix_SetEnable(p, rec->enable)) < 0) return r;
+    if ((r = VEK_TovraPremix_SetOutputDevice(p, rec->outputDevice)) < 0) return r;
+    if ((r = VEK_TovraPremix_SetStreamGain(p, rec->streamGain)) < 0) return r;
+    if ((r = VEK_TovraPremix_SetBypassMode44kHz(p, rec->bypass44k)) < 0) return r;
+    if ((r = VEK_TovraPremix_SetBypassMode48kHz(p, rec->bypass48k)) < 0) return r;
+    if ((r = set_band(p, &VEK_TovraPremix::bypass88k96k, rec->bypass88k96k, true)) < 0) return r;
+    if ((r = set_band(p, &VEK_TovraPremix::bypass176k192k, rec->bypass176k192k, true)) < 0) return r;
+    if ((r = VEK_TovraPremix_SetStreamGainDownstream(p, rec->streamGainDownstream)) < 0) return r;
+    if ((r = VEK_TovraPremix_SetStreamGainHeadroomLimit(p, rec->headroomLimit)) < 0) return r;
+    if ((r = VEK_TovraPremix_SetStreamGainHeadroomRatio(p, rec->headroomRatio)) < 0) return r;
+    return VEK_TovraPremix_SetSampleRate(p, rec->sampleRate);
+}
+
+std::int32_t VEK_TovraPremix_GetControls(void* inst, VEK_TovraPremixControls* rec) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || !rec) return VEK_ERR_INVALID_ARG;
+    rec->enable = p->enable;
+    rec->outputDevice = p->outputDevice;
+    rec->streamGain = p->streamGain;
+    rec->sampleRate = p->sampleRate;
+    rec->bypass44k = p->bypass44k;
+    rec->bypass48k = p->bypass48k;
+    rec->bypass88k96k = p->bypass88k96k;
+    rec->bypass176k192k = p->bypass176k192k;
+    rec->streamGainDownstream = p->streamGainDownstream;
+    rec->headroomLimit = p->headroomLimit;
+    rec->headroomRatio = p->headroomRatio;
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPremix_GetVersion(const char** version) {
+    if (!version) return VEK_ERR_INVALID_ARG;
+    *version = vek_tovra_pkg_version_string;
+    return VEK_OK;
+}
+
+_BIXHaldenObj* VEK_TovraPremix_GetHaldenObj(void* inst) {
+    VEK_TovraPremix* p = core(inst);
+    return p ? p->halden : nullptr;
+}
+
+void* VEK_TovraPremix_GetOriel2Obj(void* inst) {
+    VEK_TovraPremix* p = core(inst);
+    return p ? p->oriel2 : nullptr;
+}
