@@ -167,9 +167,12 @@ std::int32_t VEK_Oriel2_SetSamplingRate(void* inst, std::int32_t rate) {
     return load(o);
 }
 
-std::int32_t VEK_Oriel2_GetSamplingRate(void* inst) {
+std::int32_t VEK_Oriel2_GetSamplingRate(void* inst, std::int32_t* rate) {
     VEK_Oriel2_Object* o = obj(inst);
-    return o ? o->sampleRate : VEK_ERR_NO_MEMORY;
+    if (!o) return VEK_ERR_NO_MEMORY;
+    if (!rate) return VEK_ERR_INVALID_ARG;
+    *rate = o->sampleRate;
+    return VEK_OK;
 }
 
 std::int32_t VEK_Oriel2_CleanInternalBuffers(void* inst) {

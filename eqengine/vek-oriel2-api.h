@@ -16,12 +16,14 @@
 
 inline constexpr int kOriel2Channels = 8;
 
-enum VEK_Oriel2_Mode : std::int32_t {
+namespace vek_oriel2 {
+enum Mode : std::int32_t {
     Bypass = 0,
     VolumeAwareEQ = 1,
     HearingLossEQ = 2,
     PersonalEQ = 3,
 };
+}  // namespace vek_oriel2
 
 struct VEK_Oriel2_Object {
     VEK_Oriel2_Controls controls;  // the control words as the caller set them
@@ -49,8 +51,8 @@ std::int32_t VEK_Oriel2_Create(void** out, void* mem, const VEK_TovraAllocator* 
 std::int32_t VEK_Oriel2_Destroy(void* inst, const VEK_TovraAllocator* alloc);
 std::int32_t VEK_Oriel2_SetControlDefaults(void* inst);
 std::int32_t VEK_Oriel2_SetSamplingRate(void* inst, std::int32_t rate);
-// The stored rate, or -10004 for a null instance.
-std::int32_t VEK_Oriel2_GetSamplingRate(void* inst);
+// Writes the stored rate to *rate.
+std::int32_t VEK_Oriel2_GetSamplingRate(void* inst, std::int32_t* rate);
 std::int32_t VEK_Oriel2_CleanInternalBuffers(void* inst);
 std::int32_t VEK_Oriel2_GetVersion(const char** version);
 std::int32_t VEK_Oriel2_GetLatency(void* inst);

@@ -1,7 +1,7 @@
-// The power-of-two real cores with SSE: the bit-reversal permutation without branches,
-// the first four radix-2 stages fused into one pass over 64-sample blocks (four 16-sample
-// groups side by side, one per lane), and the later stages vectorised along the
-// butterfly index. Every butterfly performs the same float operations as the scalar form
+// The power-of-two real cores with SSE: the bit-reversal permutation without branches
+// (or, out of place, folded into the first pass), the first four radix-2 stages fused
+// into one pass over blocks of four 16-sample groups side by side (one per lane), and
+// the later stages vectorised along the butterfly index, two stages per pass. Every butterfly performs the same float operations as the scalar form
 // (merge_group on floats), so the two give the same bits.
 #include <xmmintrin.h>
 
@@ -13,9 +13,13 @@ namespace {
 
 using V = __m128;
 
-inline V splat(float v) { return _mm_set1_ps(v); }
+// The small vector helpers below must melt into their loops so that their values stay
+// in registers.
+#define VEK_FFT_INLINE inline __attribute__((always_inline))
+
+VEK_FFT_INLINE V splat(float v) { return _mm_set1_ps(v); }
 constexpr auto kSplat = [](float v) { return _mm_set1_ps(v); };
-inline V reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+VEK_FFT_INLINE V reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
 // d[i] <-> d[bitrev[i]] for every pair, with the swap partner chosen by a select so that
 // the unpredictable test costs no branch; a pair met a second time swaps back to itself
@@ -44,12 +48,45 @@ void permute_half_zero(std::uint32_t N, float* d, const std::uint32_t* bitrev) {
     for (std::uint32_t i = 1; i < N; i += 2) d[i] = 0.0f;
 }
 
-// Stages 2, 4, 8 and 16 on blocks of 64 samples: four groups of 16 transposed so that
-// each vector holds one position of the four groups.
+// Stages 2, 4, 8 and 16 of a 16-sample group on vectors: v[e] holds position e of four
+// groups side by side.
+VEK_FFT_INLINE void first_stages_block(V* v, const fc32* tw) {
+#pragma GCC unroll 8
+    for (int e = 0; e < 16; e += 2) {
+        const V a = v[e];
+        const V c = v[e + 1];
+        v[e] = a + c;
+        v[e + 1] = a - c;
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < 16; g += 4) merge_group(v + g, 4, tw, kSplat);
+    merge_group(v, 8, tw, kSplat);
+    merge_group(v + 8, 8, tw, kSplat);
+    merge_group(v, 16, tw + 1, kSplat);
+}
+
+// Transposes v[4c .. 4c + 3] for c = 0 .. 3 and stores lane l's 16 values at group[l].
+VEK_FFT_INLINE void store_groups(V* v, float* const group[4]) {
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c) {
+        V r0 = v[4 * c];
+        V r1 = v[4 * c + 1];
+        V r2 = v[4 * c + 2];
+        V r3 = v[4 * c + 3];
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        _mm_storeu_ps(group[0] + 4 * c, r0);
+        _mm_storeu_ps(group[1] + 4 * c, r1);
+        _mm_storeu_ps(group[2] + 4 * c, r2);
+        _mm_storeu_ps(group[3] + 4 * c, r3);
+    }
+}
+
+// Stages 2 .. 16 of a permuted sequence in place, on blocks of four adjacent groups.
 void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
     for (std::uint32_t b = 0; b < N; b += 64) {
         float* p = d + b;
         V v[16];
+#pragma GCC unroll 4
         for (int c = 0; c < 4; ++c) {
             V r0 = _mm_loadu_ps(p + 4 * c);
             V r1 = _mm_loadu_ps(p + 16 + 4 * c);
@@ -61,27 +98,33 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
             v[4 * c + 2] = r2;
             v[4 * c + 3] = r3;
         }
-        for (int e = 0; e < 16; e += 2) {
-            const V a = v[e];
-            const V c = v[e + 1];
-            v[e] = a + c;
-            v[e + 1] = a - c;
-        }
-        for (int g = 0; g < 16; g += 4) merge_group(v + g, 4, tw, kSplat);
-        merge_group(v, 8, tw, kSplat);
-        merge_group(v + 8, 8, tw, kSplat);
-        merge_group(v, 16, tw + 1, kSplat);
-        for (int c = 0; c < 4; ++c) {
-            V r0 = v[4 * c];
-            V r1 = v[4 * c + 1];
-            V r2 = v[4 * c + 2];
-            V r3 = v[4 * c + 3];
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            _mm_storeu_ps(p + 4 * c, r0);
-            _mm_storeu_ps(p + 16 + 4 * c, r1);
-            _mm_storeu_ps(p + 32 + 4 * c, r2);
-            _mm_storeu_ps(p + 48 + 4 * c, r3);
-        }
+        first_stages_block(v, tw);
+        float* const group[4] = {p, p + 16, p + 32, p + 48};
+        store_groups(v, group);
+    }
+}
+
+// The bit-reversal permutation and stages 2 .. 16 in one pass from a source sequence x
+// into d, without reading d. After the permutation, position e of group g holds
+// x[rev4(e) M + rev(g)] (M = N/16 groups, rev over log2 M bits). The four groups whose
+// rev(g) are 4t .. 4t + 3 therefore load each position as four adjacent samples; they
+// are the groups G, G + M/2, G + M/4 and G + 3M/4 with G = rev(4t). load(m) returns
+// x[m .. m + 3] for m a multiple of 4. N >= 64.
+template <class Load>
+void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uint32_t* bitrev,
+                       Load load) {
+    static constexpr std::uint32_t kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14,
+                                                1, 9, 5, 13, 3, 11, 7, 15};
+    const std::uint32_t M = N / 16;
+    for (std::uint32_t t = 0; t < M / 4; ++t) {
+        V v[16];
+#pragma GCC unroll 16
+        for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e] * M + 4 * t);
+        first_stages_block(v, tw);
+        const std::uint32_t G = bitrev[t] >> 6;  // rev(4t) over log2 M bits
+        float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
+                                 d + 16 * (G + 3 * M / 4)};
+        store_groups(v, group);
     }
 }
 
@@ -91,7 +134,7 @@ struct Quad {
     V lo, lo_rev, hi, hi_rev;  // for positions k.., h-k-3.., h+k.., s-k-3..
 };
 
-inline Quad butterflies(const float* g, std::uint32_t s, std::uint32_t k, const fc32* w) {
+VEK_FFT_INLINE Quad butterflies(const float* g, std::uint32_t s, std::uint32_t k, const fc32* w) {
     const std::uint32_t h = s / 2;
     const V er = _mm_loadu_ps(g + k);
     const V ei = reverse(_mm_loadu_ps(g + h - k - 3));
@@ -106,7 +149,7 @@ inline Quad butterflies(const float* g, std::uint32_t s, std::uint32_t k, const 
     return Quad{er + tr, reverse(er - tr), ti - ei, reverse(ei + ti)};
 }
 
-inline void store(float* g, std::uint32_t s, std::uint32_t k, const Quad& r) {
+VEK_FFT_INLINE void store(float* g, std::uint32_t s, std::uint32_t k, const Quad& r) {
     const std::uint32_t h = s / 2;
     _mm_storeu_ps(g + k, r.lo);
     _mm_storeu_ps(g + h - k - 3, r.lo_rev);
@@ -133,6 +176,117 @@ void stage_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* w) {
     }
 }
 
+// Deinterleaves four twiddles w[j .. j + 3] into their real and imaginary parts.
+VEK_FFT_INLINE void load_twiddles(const fc32* w, V& re, V& im) {
+    const V w01 = _mm_loadu_ps(&w[0].re);
+    const V w23 = _mm_loadu_ps(&w[2].re);
+    re = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(2, 0, 2, 0));
+    im = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// The results of four butterflies of one stage: er, ei, orr, oi as in merge_group.
+struct Four {
+    V a, b, c, e;  // new values at k, h - k, h + k, s - k
+};
+
+VEK_FFT_INLINE Four butterfly4(V er, V ei, V orr, V oi, V wr, V wi) {
+    const V tr = wr * orr - wi * oi;
+    const V ti = wr * oi + wi * orr;
+    return Four{er + tr, er - tr, ti - ei, ei + ti};
+}
+
+// Stages s and 2s (s >= 32) in one pass. In a group P of 2s values made of the halves
+// G0 and G1, the butterfly k of stage s in G0 and in G1 and the butterflies k and
+// h - k of stage 2s (h = s/2) together read and write the same eight positions
+// k, h - k, h + k, s - k of G0 and G1; so do the edge terms 0, q, h, h + q (q = s/4).
+// The butterflies k = 1 .. q - 1 go four at a time, the last four computed before the
+// others are stored (see stage_x4).
+struct Eight {
+    V v[8];  // G0 at k, h-k, h+k, s-k, then G1 at the same positions
+};
+
+VEK_FFT_INLINE Eight pair_butterflies(const float* P, std::uint32_t s, std::uint32_t k, const fc32* ws,
+                              const fc32* w2) {
+    const std::uint32_t h = s / 2;
+    const float* G1 = P + s;
+    V wr, wi;
+    load_twiddles(ws + k - 1, wr, wi);
+    const Four f0 = butterfly4(_mm_loadu_ps(P + k), reverse(_mm_loadu_ps(P + h - k - 3)),
+                               _mm_loadu_ps(P + h + k), reverse(_mm_loadu_ps(P + s - k - 3)), wr,
+                               wi);
+    const Four f1 = butterfly4(_mm_loadu_ps(G1 + k), reverse(_mm_loadu_ps(G1 + h - k - 3)),
+                               _mm_loadu_ps(G1 + h + k), reverse(_mm_loadu_ps(G1 + s - k - 3)),
+                               wr, wi);
+    V ur, ui;
+    load_twiddles(w2 + k - 1, ur, ui);
+    const Four up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);  // stage 2s, butterfly k
+    V vr, vi;
+    load_twiddles(w2 + h - k - 4, vr, vi);
+    const Four dn = butterfly4(f0.b, f0.c, f1.b, f1.c, reverse(vr), reverse(vi));  // h - k
+    return Eight{{up.a, dn.a, dn.b, up.b, up.c, dn.c, dn.e, up.e}};
+}
+
+VEK_FFT_INLINE void store_pair(float* P, std::uint32_t s, std::uint32_t k, const Eight& r) {
+    const std::uint32_t h = s / 2;
+#pragma GCC unroll 2
+    for (int half = 0; half < 2; ++half) {
+        float* G = P + half * s;
+        const V* v = r.v + 4 * half;
+        _mm_storeu_ps(G + k, v[0]);
+        _mm_storeu_ps(G + h - k - 3, reverse(v[1]));
+        _mm_storeu_ps(G + h + k, v[2]);
+        _mm_storeu_ps(G + s - k - 3, reverse(v[3]));
+    }
+}
+
+void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2) {
+    const std::uint32_t h = s / 2;
+    const std::uint32_t q = s / 4;
+    for (std::uint32_t i = 0; i < N; i += 2 * s) {
+        float* P = d + i;
+        const Eight last = pair_butterflies(P, s, q - 4, ws, w2);
+        // Edge terms of stage s in both halves, then those of stage 2s: k = 0, k = s/2
+        // and the ordinary butterfly k = q.
+        for (float* G : {P, P + s}) {
+            const float e0 = G[0];
+            const float o0 = G[h];
+            G[0] = e0 + o0;
+            G[h] = e0 - o0;
+            G[h + q] = -G[h + q];
+        }
+        const float e0 = P[0];
+        const float o0 = P[s];
+        P[0] = e0 + o0;
+        P[s] = e0 - o0;
+        P[s + h] = -P[s + h];
+        const fc32 w = w2[q - 1];
+        const float er = P[q];
+        const float ei = P[s - q];
+        const float orr = P[s + q];
+        const float oi = P[2 * s - q];
+        const float tr = w.re * orr - w.im * oi;
+        const float ti = w.re * oi + w.im * orr;
+        P[q] = er + tr;
+        P[s - q] = er - tr;
+        P[s + q] = ti - ei;
+        P[2 * s - q] = ei + ti;
+        for (std::uint32_t k = 1; k < q - 4; k += 4) store_pair(P, s, k, pair_butterflies(P, s, k, ws, w2));
+        store_pair(P, s, q - 4, last);
+    }
+}
+
+// Stages 32 .. N, two at a time while two remain.
+void later_stages(std::uint32_t N, float* d, const fc32* tw) {
+    std::uint32_t off = 1 + 3;  // past stages 8 and 16
+    std::uint32_t s = 32;
+    for (; 2 * s <= N; s *= 4) {
+        const std::uint32_t off2 = off + s / 4 - 1;
+        stage_pair_x4(N, d, s, tw + off, tw + off2);
+        off = off2 + s / 2 - 1;
+    }
+    if (s <= N) stage_x4(N, d, s, tw + off);
+}
+
 // All stages of a permuted sequence.
 void stages(std::uint32_t N, float* d, const fc32* tw) {
     if (N < 64) {
@@ -150,11 +304,58 @@ void stages(std::uint32_t N, float* d, const fc32* tw) {
         return;
     }
     first_stages_x4(N, d, tw);
-    std::uint32_t off = 1 + 3;  // stages 8 and 16
-    for (std::uint32_t s = 32; s <= N; s *= 2) {
-        stage_x4(N, d, s, tw + off);
-        off += s / 4 - 1;
+    later_stages(N, d, tw);
+}
+
+// The Hartley sequence of a half spectrum, four values h[m .. m + 3] at a time (m a
+// multiple of 4), with the operations of build_hartley.
+template <class Spec>
+VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t m) {
+    if (m < N / 2) {
+        V re, im;
+        in.load4(m, re, im);
+        V v = re - im;
+        if (m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
+        return v;
     }
+    V re, im;
+    in.load4(N - m - 3, re, im);
+    V v = reverse(re + im);
+    if (m == N / 2) v = _mm_move_ss(v, _mm_set_ss(in.re(N / 2)));
+    return v;
+}
+
+struct InterleavedLoad {
+    InterleavedSpectrumIn in;
+    float re(std::uint32_t k) const { return in.re(k); }
+    VEK_FFT_INLINE void load4(std::uint32_t k, V& re, V& im) const {
+        const V a = _mm_loadu_ps(in.p + 2 * k);
+        const V b = _mm_loadu_ps(in.p + 2 * k + 4);
+        re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+};
+
+struct SplitLoad {
+    SplitSpectrumIn in;
+    float re(std::uint32_t k) const { return in.re(k); }
+    VEK_FFT_INLINE void load4(std::uint32_t k, V& re, V& im) const {
+        re = _mm_loadu_ps(in.re_ + k);
+        im = _mm_loadu_ps(in.im_ + k);
+    }
+};
+
+template <class Spec, class Load>
+void inverse_from(std::uint32_t N, Spec in, Load load, float* data, const fc32* twiddles,
+                  const std::uint32_t* bitrev) {
+    if (N < 64) {
+        build_hartley(N, in, data);
+        real_core_standard(N, data, twiddles, bitrev);
+        return;
+    }
+    first_stages_from(N, data, twiddles, bitrev,
+                      [&](std::uint32_t m) { return hartley4(N, load, m); });
+    later_stages(N, data, twiddles);
 }
 
 }  // namespace
@@ -168,17 +369,39 @@ void real_core_standard(std::uint32_t N, float* data, const fc32* twiddles,
 
 void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32* twiddles,
                        const std::uint32_t* bitrev) {
-    for (std::uint32_t i = 0; i < N; ++i) data[i] = in[bitrev[i]];
-    stages(N, data, twiddles);
+    if (N < 64) {
+        for (std::uint32_t i = 0; i < N; ++i) data[i] = in[bitrev[i]];
+        stages(N, data, twiddles);
+        return;
+    }
+    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    later_stages(N, data, twiddles);
 }
 
 void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
                                  const fc32* twiddles, const std::uint32_t* bitrev) {
-    for (std::uint32_t i = 0; i < N; i += 2) {
-        data[i] = in[bitrev[i]];
-        data[i + 1] = 0.0f;
+    if (N < 64) {
+        for (std::uint32_t i = 0; i < N; i += 2) {
+            data[i] = in[bitrev[i]];
+            data[i + 1] = 0.0f;
+        }
+        stages(N, data, twiddles);
+        return;
     }
-    stages(N, data, twiddles);
+    first_stages_from(N, data, twiddles, bitrev, [in, N](std::uint32_t m) {
+        return m < N / 2 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
+    });
+    later_stages(N, data, twiddles);
+}
+
+void real_inverse_from(std::uint32_t N, InterleavedSpectrumIn in, float* data,
+                       const fc32* twiddles, const std::uint32_t* bitrev) {
+    inverse_from(N, in, InterleavedLoad{in}, data, twiddles, bitrev);
+}
+
+void real_inverse_from(std::uint32_t N, SplitSpectrumIn in, float* data, const fc32* twiddles,
+                       const std::uint32_t* bitrev) {
+    inverse_from(N, in, SplitLoad{in}, data, twiddles, bitrev);
 }
 
 // The loops below over bins (or samples) 1 .. N/2 - 1 take 1 .. 3 one at a time and the

@@ -54,7 +54,7 @@ void real_core_standard(std::uint32_t N, float* data, const fc32* twiddles,
 // w points at the stage's twiddles w(s,1) .. w(s,s/4 - 1). T is float, or a vector type
 // holding the same position of several groups side by side; splat makes a T of a float.
 template <class T, class Splat>
-inline void merge_group(T* g, std::uint32_t s, const fc32* w, Splat splat) {
+inline __attribute__((always_inline)) void merge_group(T* g, std::uint32_t s, const fc32* w, Splat splat) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
     const T e0 = g[0];
@@ -62,6 +62,7 @@ inline void merge_group(T* g, std::uint32_t s, const fc32* w, Splat splat) {
     g[0] = e0 + o0;
     g[h] = e0 - o0;
     g[h + q] = -g[h + q];
+#pragma GCC unroll 4
     for (std::uint32_t k = 1; k < q; ++k) {
         const T wr = splat(w[k - 1].re);
         const T wi = splat(w[k - 1].im);
@@ -146,6 +147,13 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
 void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
                                  const fc32* twiddles, const std::uint32_t* bitrev);
 
+// The transform of the Hartley sequence of a half spectrum (see build_hartley) into
+// data, which the spectrum must not overlap.
+void real_inverse_from(std::uint32_t N, InterleavedSpectrumIn in, float* data,
+                       const fc32* twiddles, const std::uint32_t* bitrev);
+void real_inverse_from(std::uint32_t N, SplitSpectrumIn in, float* data, const fc32* twiddles,
+                       const std::uint32_t* bitrev);
+
 // out[n] = y[n] * scale for the signal y folded from the transform h of a Hartley
 // sequence (see fold_hartley); h is only read.
 void fold_scale_to(std::uint32_t N, const float* h, float* out, float scale);
@@ -176,8 +184,7 @@ void inverse(const vek_flib_fft_f32_t* fft, In in, float* out, void* W) {
     const float scale = 1.0f / static_cast<float>(N);
     if (is_pow2(N)) {
         float* h = static_cast<float*>(W);
-        build_hartley(N, in, h);
-        vek_flib_fft_f32_real_generic(fft, h);
+        real_inverse_from(N, in, h, fft->twiddles, fft->bitrev);
         fold_scale_to(N, h, out, scale);
         return;
     }

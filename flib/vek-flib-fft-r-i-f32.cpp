@@ -70,8 +70,8 @@ std::int32_t vek_flib_fft_r_i_f32_t_inverse_ola(const vek_flib_fft_r_i_f32_t* in
     const std::uint32_t N = inst->fft.N;
     if (!half_block_size(N)) return VEK_ERR_BAD_FORMAT;
     float* W = static_cast<float*>(interleaved_workspace(inst, ws));
-    vek_fft::build_hartley(N, vek_fft::InterleavedSpectrumIn{in}, W);
-    vek_fft::real_core_standard(N, W, inst->fft.twiddles, inst->fft.bitrev);
+    vek_fft::real_inverse_from(N, vek_fft::InterleavedSpectrumIn{in}, W, inst->fft.twiddles,
+                               inst->fft.bitrev);
     vek_fft::ola_scale_to(N, W, out, ola, 1.0f / static_cast<float>(N));
     return 0;
 }

@@ -102,7 +102,8 @@ TEST(Oriel2Life, AllocatorRecordIsUsedAndReleasedInOrder) {
         }
     EXPECT_EQ(rec.freed[64], h);
     EXPECT_EQ(VEK_Oriel2_Destroy(nullptr, &alloc), VEK_ERR_NO_MEMORY);
-    EXPECT_EQ(VEK_Oriel2_GetSamplingRate(nullptr), VEK_ERR_NO_MEMORY);
+    std::int32_t rate = 0;
+    EXPECT_EQ(VEK_Oriel2_GetSamplingRate(nullptr, &rate), VEK_ERR_NO_MEMORY);
 
     // A failed draw ends the creation with -10004 and leaves *out alone.
     for (std::size_t k : {0u, 1u, 30u, 64u}) {

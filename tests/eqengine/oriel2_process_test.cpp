@@ -426,7 +426,9 @@ TEST(Oriel2Process, RatesInstallTheirTables) {
     Instance e;
     for (std::int32_t rate : {32000, 44100, 48000}) {
         EXPECT_EQ(VEK_Oriel2_SetSamplingRate(e.h, rate), VEK_OK);
-        EXPECT_EQ(VEK_Oriel2_GetSamplingRate(e.h), rate);
+        std::int32_t got = 0;
+        EXPECT_EQ(VEK_Oriel2_GetSamplingRate(e.h, &got), VEK_OK);
+        EXPECT_EQ(got, rate);
         EXPECT_EQ(e.o()->lowShelfIndex, 17);
         EXPECT_EQ(e.o()->highShelfKey, 0);
     }

@@ -196,6 +196,11 @@ TEST(FftEngine, VectorRealCoresMatchScalarForm) {
         std::vector<float> a(x), b(x);
         vek_flib_fft_f32_real_core(n, a.data(), tw, br);
         vek_fft::real_core_scalar(n, b.data(), tw, br, false);
+        // The out-of-place path that the front ends take, with the permutation folded
+        // into its first pass.
+        std::vector<float> o(n);
+        vek_fft::real_forward_from(n, x.data(), o.data(), tw, br);
+        EXPECT_EQ(o, b);
         for (std::uint32_t k = n / 2 + 1; k < n; ++k) b[k] = -b[k];
         EXPECT_EQ(a, b);
         std::vector<float> c(x), d(x);

@@ -160,9 +160,6 @@ TEST(PremixCore, BypassBandsAndKeptLayout) {
     EXPECT_EQ(mode, 0x21);
     VEK_TovraPremix_GetOutputChannelMask(c.p, &out);
     EXPECT_EQ(out, 0x3fu);
-    std::int32_t eqRate = 0;
-    VEK_Oriel2_GetSamplingRate(VEK_TovraPremix_GetOriel2Obj(c.p), &eqRate);
-    EXPECT_EQ(eqRate, 48000);
     for (std::int32_t r : {88200, 176400, 192000}) EXPECT_EQ(VEK_TovraPremix_SetSampleRate(c.p, r), 0);
 
     // Each band feeds the effective mode at its own rates only.

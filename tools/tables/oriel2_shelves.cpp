@@ -24,8 +24,9 @@
 // the stored float coefficients; points at or above half the rate are taken at the band
 // edge. Row 0 is zero and takes no part in the fit.
 //
-// A few sets and shape values are fixed and written exactly as they stand; the design
-// reproduces each of them to better than 1e-5 and the program stops if it does not.
+// A few sets and shape values are fixed and written exactly as they stand: two high-shelf
+// sets and one shape row at 48 kHz, which the design reproduces to better than 1e-5 (the
+// program stops if it does not), and the low-shelf entries 0 and 16 at 48 kHz.
 #include <cmath>
 #include <complex>
 #include <cstdio>
