@@ -26,7 +26,7 @@ std::size_t blocks_for(std::size_t samples, std::uint32_t B) { return (samples +
 TEST(PfftConvolution, EqualsDirectConvolutionForEveryStorageType) {
     const struct {
         std::uint32_t L, B;
-    } cases[] = {{1, 32},  {20, 32}, {31, 32},  {32, 32},   {33, 32},
+    } cases[] = {{20, 8}, {1, 32},  {20, 32}, {31, 32},  {32, 32},   {33, 32},
                  {96, 32}, {100, 32}, {1024, 512}};
     std::uint32_t seed = 1;
     for (const auto& c : cases) {

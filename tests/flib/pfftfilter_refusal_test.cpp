@@ -143,6 +143,8 @@ TEST(PfftRefusals, LeaveEveryObjectUnchanged) {
          [&] { return vek_flib_pfftfilter_f32_t_convolution_output(ring.ring, out.data(), nullptr, fft.inst, ws.data()); }},
         {"spectra with an FFT of another size", VEK_ERR_BAD_FORMAT,
          [&] { return vek_flib_pfftfilter_ir_f32_t_set_ir(fc.ir, taps.data(), 0, fft_big.inst, ws.data()); }},
+        {"pending response loaded with an FFT of another size", VEK_ERR_BAD_FORMAT,
+         [&] { return vek_flib_pfftfilter_ir_f32_t_set_ir(pending.ir, taps.data(), 0, fft_big.inst, ws.data()); }},
         {"16-bit exponent 31", VEK_ERR_INVALID_ARG,
          [&] { return vek_flib_pfftfilter_ir_f32_t_set_ir(i16.ir, taps16.data(), 31, nullptr, nullptr); }},
         {"16-bit exponent -1", VEK_ERR_INVALID_ARG,
