@@ -5,6 +5,8 @@
 // (merge_group on floats), so the two give the same bits.
 #include <xmmintrin.h>
 
+#include <type_traits>
+
 #include "flib/vek-flib-fft-generic-real-f32.h"
 
 namespace vek_fft {
@@ -205,8 +207,10 @@ struct Eight {
     V v[8];  // G0 at k, h-k, h+k, s-k, then G1 at the same positions
 };
 
-VEK_FFT_INLINE Eight pair_butterflies(const float* P, std::uint32_t s, std::uint32_t k, const fc32* ws,
-                              const fc32* w2) {
+// The two stage-2s butterfly sets k and h - k of a pair pass (see stage_pair_x4), in the
+// order of merge_group's results.
+VEK_FFT_INLINE void pair_core(const float* P, std::uint32_t s, std::uint32_t k, const fc32* ws,
+                              const fc32* w2, Four& up, Four& dn) {
     const std::uint32_t h = s / 2;
     const float* G1 = P + s;
     V wr, wi;
@@ -219,10 +223,16 @@ VEK_FFT_INLINE Eight pair_butterflies(const float* P, std::uint32_t s, std::uint
                                wr, wi);
     V ur, ui;
     load_twiddles(w2 + k - 1, ur, ui);
-    const Four up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);  // stage 2s, butterfly k
+    up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);  // stage 2s, butterfly k
     V vr, vi;
     load_twiddles(w2 + h - k - 4, vr, vi);
-    const Four dn = butterfly4(f0.b, f0.c, f1.b, f1.c, reverse(vr), reverse(vi));  // h - k
+    dn = butterfly4(f0.b, f0.c, f1.b, f1.c, reverse(vr), reverse(vi));  // h - k
+}
+
+VEK_FFT_INLINE Eight pair_butterflies(const float* P, std::uint32_t s, std::uint32_t k,
+                                      const fc32* ws, const fc32* w2) {
+    Four up, dn;
+    pair_core(P, s, k, ws, w2, up, dn);
     return Eight{{up.a, dn.a, dn.b, up.b, up.c, dn.c, dn.e, up.e}};
 }
 
@@ -275,16 +285,148 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
     }
 }
 
-// Stages 32 .. N, two at a time while two remain.
-void later_stages(std::uint32_t N, float* d, const fc32* tw) {
+// The last pass can hand its finished bins to a sink instead of storing them back:
+// two(k, reA, imA, reB, imB) takes bins k .. k + 3 (A, ascending lanes) and bins
+// N/2 - k, N/2 - k - 1, ... (B, descending lanes); one(k, re, im) takes a single bin.
+// The last four butterflies of a pass overlap the ones before, so a sink may receive a
+// bin twice, with the same values; the sinks below only write.
+
+// Stage s = N as the last pass: the butterfly k gives the bins k and N/2 - k.
+template <class Sink>
+void final_single(std::uint32_t N, const float* g, const fc32* w, const Sink& sink) {
+    const std::uint32_t h = N / 2;
+    const std::uint32_t q = N / 4;
+    const float e0 = g[0];
+    const float o0 = g[h];
+    sink.one(0, e0 + o0, 0.0f);
+    sink.one(h, e0 - o0, 0.0f);
+    sink.one(q, g[q], -g[h + q]);
+    auto four = [&](std::uint32_t k) {
+        V wr, wi;
+        load_twiddles(w + k - 1, wr, wi);
+        const Four f = butterfly4(_mm_loadu_ps(g + k), reverse(_mm_loadu_ps(g + h - k - 3)),
+                                  _mm_loadu_ps(g + h + k), reverse(_mm_loadu_ps(g + N - k - 3)),
+                                  wr, wi);
+        sink.two(k, f.a, f.e, f.b, f.c);
+    };
+    for (std::uint32_t k = 1; k < q - 4; k += 4) four(k);
+    four(q - 4);
+}
+
+// Stages N/2 and N as the last pass (s = N/2): the butterfly sets k and h - k give the
+// bins k, N/2 - k, h + k and h - k.
+template <class Sink>
+void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2, const Sink& sink) {
+    const std::uint32_t s = N / 2;
+    const std::uint32_t h = s / 2;
+    const std::uint32_t q = s / 4;
+    const float a0 = P[0] + P[h];
+    const float b0 = P[0] - P[h];
+    const float a1 = P[s] + P[s + h];
+    const float b1 = P[s] - P[s + h];
+    sink.one(0, a0 + a1, 0.0f);
+    sink.one(s, a0 - a1, 0.0f);
+    sink.one(h, b0, -b1);
+    const fc32 w = w2[q - 1];
+    const float er = P[q];
+    const float ei = -P[h + q];
+    const float orr = P[s + q];
+    const float oi = -P[s + h + q];
+    const float tr = w.re * orr - w.im * oi;
+    const float ti = w.re * oi + w.im * orr;
+    sink.one(q, er + tr, ei + ti);
+    sink.one(s - q, er - tr, ti - ei);
+    auto four = [&](std::uint32_t k) {
+        Four up, dn;
+        pair_core(P, s, k, ws, w2, up, dn);
+        sink.two(k, up.a, up.e, up.b, up.c);
+        sink.two(h + k, dn.b, dn.c, dn.a, dn.e);
+    };
+    for (std::uint32_t k = 1; k < q - 4; k += 4) four(k);
+    four(q - 4);
+}
+
+struct InPlace {};
+
+struct InterleavedSink {
+    float* o;
+    std::uint32_t N;
+    VEK_FFT_INLINE void one(std::uint32_t k, float re, float im) const {
+        o[2 * k] = re;
+        o[2 * k + 1] = im;
+    }
+    VEK_FFT_INLINE void two(std::uint32_t k, V re_a, V im_a, V re_b, V im_b) const {
+        _mm_storeu_ps(o + 2 * k, _mm_unpacklo_ps(re_a, im_a));
+        _mm_storeu_ps(o + 2 * k + 4, _mm_unpackhi_ps(re_a, im_a));
+        const V rb = reverse(re_b);
+        const V ib = reverse(im_b);
+        float* ob = o + 2 * (N / 2 - k - 3);
+        _mm_storeu_ps(ob, _mm_unpacklo_ps(rb, ib));
+        _mm_storeu_ps(ob + 4, _mm_unpackhi_ps(rb, ib));
+    }
+};
+
+struct SplitSink {
+    float* re;
+    float* im;
+    std::uint32_t N;
+    VEK_FFT_INLINE void one(std::uint32_t k, float r, float i) const {
+        re[k] = r;
+        im[k] = i;
+    }
+    VEK_FFT_INLINE void two(std::uint32_t k, V re_a, V im_a, V re_b, V im_b) const {
+        _mm_storeu_ps(re + k, re_a);
+        _mm_storeu_ps(im + k, im_a);
+        _mm_storeu_ps(re + N / 2 - k - 3, reverse(re_b));
+        _mm_storeu_ps(im + N / 2 - k - 3, reverse(im_b));
+    }
+};
+
+// The transform of a Hartley sequence folded into the signal and scaled, as
+// fold_scale_to: out[n] = (Re F[n] - Im F[n]) scale, out[N - n] = (Re F[n] + Im F[n]) scale.
+struct FoldSink {
+    float* out;
+    std::uint32_t N;
+    float scale;
+    VEK_FFT_INLINE void one(std::uint32_t k, float re, float im) const {
+        if (k == 0 || k == N / 2) {
+            out[k] = re * scale;
+            return;
+        }
+        out[k] = (re - im) * scale;
+        out[N - k] = (re + im) * scale;
+    }
+    VEK_FFT_INLINE void two(std::uint32_t k, V re_a, V im_a, V re_b, V im_b) const {
+        const V sc = _mm_set1_ps(scale);
+        _mm_storeu_ps(out + k, (re_a - im_a) * sc);
+        _mm_storeu_ps(out + N - k - 3, reverse((re_a + im_a) * sc));
+        _mm_storeu_ps(out + N / 2 - k - 3, reverse((re_b - im_b) * sc));
+        _mm_storeu_ps(out + N / 2 + k, (re_b + im_b) * sc);
+    }
+};
+
+// Stages 32 .. N, two at a time while two remain; the last pass stores in place or
+// hands its bins to the sink.
+template <class Sink>
+void later_stages(std::uint32_t N, float* d, const fc32* tw, const Sink& sink) {
+    constexpr bool kInPlace = std::is_same_v<Sink, InPlace>;
     std::uint32_t off = 1 + 3;  // past stages 8 and 16
     std::uint32_t s = 32;
     for (; 2 * s <= N; s *= 4) {
         const std::uint32_t off2 = off + s / 4 - 1;
+        if (!kInPlace && 2 * s == N) {
+            if constexpr (!kInPlace) final_pair(N, d, tw + off, tw + off2, sink);
+            return;
+        }
         stage_pair_x4(N, d, s, tw + off, tw + off2);
         off = off2 + s / 2 - 1;
     }
-    if (s <= N) stage_x4(N, d, s, tw + off);
+    if (s > N) return;
+    if constexpr (kInPlace) {
+        stage_x4(N, d, s, tw + off);
+    } else {
+        final_single(N, d, tw + off, sink);
+    }
 }
 
 // All stages of a permuted sequence.
@@ -304,7 +446,7 @@ void stages(std::uint32_t N, float* d, const fc32* tw) {
         return;
     }
     first_stages_x4(N, d, tw);
-    later_stages(N, d, tw);
+    later_stages(N, d, tw, InPlace{});
 }
 
 // The Hartley sequence of a half spectrum, four values h[m .. m + 3] at a time (m a
@@ -355,7 +497,7 @@ void inverse_from(std::uint32_t N, Spec in, Load load, float* data, const fc32* 
     }
     first_stages_from(N, data, twiddles, bitrev,
                       [&](std::uint32_t m) { return hartley4(N, load, m); });
-    later_stages(N, data, twiddles);
+    later_stages(N, data, twiddles, InPlace{});
 }
 
 }  // namespace
@@ -375,7 +517,7 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
         return;
     }
     first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
-    later_stages(N, data, twiddles);
+    later_stages(N, data, twiddles, InPlace{});
 }
 
 void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
@@ -391,7 +533,7 @@ void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
     first_stages_from(N, data, twiddles, bitrev, [in, N](std::uint32_t m) {
         return m < N / 2 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     });
-    later_stages(N, data, twiddles);
+    later_stages(N, data, twiddles, InPlace{});
 }
 
 void real_inverse_from(std::uint32_t N, InterleavedSpectrumIn in, float* data,
@@ -402,6 +544,63 @@ void real_inverse_from(std::uint32_t N, InterleavedSpectrumIn in, float* data,
 void real_inverse_from(std::uint32_t N, SplitSpectrumIn in, float* data, const fc32* twiddles,
                        const std::uint32_t* bitrev) {
     inverse_from(N, in, SplitLoad{in}, data, twiddles, bitrev);
+}
+
+void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, InterleavedSpectrum out) {
+    if (N < 64) {
+        real_forward_from(N, in, W, twiddles, bitrev);
+        unpack_halfcomplex(N, W, out);
+        return;
+    }
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    later_stages(N, W, twiddles, InterleavedSink{out.p, N});
+}
+
+void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, SplitSpectrum out) {
+    if (N < 64) {
+        real_forward_from(N, in, W, twiddles, bitrev);
+        unpack_halfcomplex(N, W, out);
+        return;
+    }
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N});
+}
+
+void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
+                               const std::uint32_t* bitrev, InterleavedSpectrum out) {
+    if (N < 64) {
+        real_forward_half_zero_from(N, in, W, twiddles, bitrev);
+        unpack_halfcomplex(N, W, out);
+        return;
+    }
+    first_stages_from(N, W, twiddles, bitrev, [in, N](std::uint32_t m) {
+        return m < N / 2 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
+    });
+    later_stages(N, W, twiddles, InterleavedSink{out.p, N});
+}
+
+template <class Spec, class Load>
+void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twiddles,
+                const std::uint32_t* bitrev, float* out, float scale) {
+    if (N < 64) {
+        real_inverse_from(N, in, W, twiddles, bitrev);
+        fold_scale_to(N, W, out, scale);
+        return;
+    }
+    first_stages_from(N, W, twiddles, bitrev, [&](std::uint32_t m) { return hartley4(N, load, m); });
+    later_stages(N, W, twiddles, FoldSink{out, N, scale});
+}
+
+void real_inverse_to(std::uint32_t N, InterleavedSpectrumIn in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, float* out, float scale) {
+    inverse_to(N, in, InterleavedLoad{in}, W, twiddles, bitrev, out, scale);
+}
+
+void real_inverse_to(std::uint32_t N, SplitSpectrumIn in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, float* out, float scale) {
+    inverse_to(N, in, SplitLoad{in}, W, twiddles, bitrev, out, scale);
 }
 
 // The loops below over bins (or samples) 1 .. N/2 - 1 take 1 .. 3 one at a time and the

@@ -154,6 +154,21 @@ void real_inverse_from(std::uint32_t N, InterleavedSpectrumIn in, float* data,
 void real_inverse_from(std::uint32_t N, SplitSpectrumIn in, float* data, const fc32* twiddles,
                        const std::uint32_t* bitrev);
 
+// The forward transform of in straight into a half spectrum, and the inverse of a half
+// spectrum straight into out scaled; W (N floats) is scratch that overlaps nothing else.
+// Same results as real_forward_from with unpack_halfcomplex, and real_inverse_from with
+// fold_scale_to.
+void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, InterleavedSpectrum out);
+void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, SplitSpectrum out);
+void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
+                               const std::uint32_t* bitrev, InterleavedSpectrum out);
+void real_inverse_to(std::uint32_t N, InterleavedSpectrumIn in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, float* out, float scale);
+void real_inverse_to(std::uint32_t N, SplitSpectrumIn in, float* W, const fc32* twiddles,
+                     const std::uint32_t* bitrev, float* out, float scale);
+
 // out[n] = y[n] * scale for the signal y folded from the transform h of a Hartley
 // sequence (see fold_hartley); h is only read.
 void fold_scale_to(std::uint32_t N, const float* h, float* out, float scale);
@@ -167,8 +182,7 @@ void forward(const vek_flib_fft_f32_t* fft, const float* in, Out out, void* W) {
     const std::uint32_t N = fft->N;
     if (is_pow2(N)) {
         float* h = static_cast<float*>(W);
-        real_forward_from(N, in, h, fft->twiddles, fft->bitrev);
-        unpack_halfcomplex(N, h, out);
+        real_forward_to(N, in, h, fft->twiddles, fft->bitrev, out);
         return;
     }
     fc32* x = static_cast<fc32*>(W);
@@ -184,8 +198,7 @@ void inverse(const vek_flib_fft_f32_t* fft, In in, float* out, void* W) {
     const float scale = 1.0f / static_cast<float>(N);
     if (is_pow2(N)) {
         float* h = static_cast<float*>(W);
-        real_inverse_from(N, in, h, fft->twiddles, fft->bitrev);
-        fold_scale_to(N, h, out, scale);
+        real_inverse_to(N, in, h, fft->twiddles, fft->bitrev, out, scale);
         return;
     }
     // The forward transform of the conjugate spectrum is N times the conjugate signal.

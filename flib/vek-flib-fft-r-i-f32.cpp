@@ -58,8 +58,8 @@ std::int32_t vek_flib_fft_r_i_f32_t_forward_half_zero(const vek_flib_fft_r_i_f32
     const std::uint32_t N = inst->fft.N;
     if (!half_block_size(N)) return VEK_ERR_BAD_FORMAT;
     float* W = static_cast<float*>(interleaved_workspace(inst, ws));
-    vek_fft::real_forward_half_zero_from(N, in, W, inst->fft.twiddles, inst->fft.bitrev);
-    vek_fft::unpack_halfcomplex(N, W, vek_fft::InterleavedSpectrum{out});
+    vek_fft::real_forward_half_zero_to(N, in, W, inst->fft.twiddles, inst->fft.bitrev,
+                                       vek_fft::InterleavedSpectrum{out});
     return 0;
 }
 

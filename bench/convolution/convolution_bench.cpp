@@ -10,6 +10,8 @@
 //   partition, c2r per output and overlap-add.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -64,7 +66,34 @@ struct Block {
     std::vector<std::uint8_t> raw;
 };
 
-void report(benchmark::State& state) {
+// Left-ear output sample n of the stream, in double, straight from the definition.
+double direct_left(const Material& m, std::size_t n) {
+    double y = 0;
+    for (int i = 0; i < kInputs; ++i)
+        for (std::size_t k = 0; k < m.L && k <= n; ++k)
+            y += double(m.response[i][0][k]) * double(m.input[i][n - k]);
+    return y;
+}
+
+// Checks the first blocks of the left ear at a few samples against the direct
+// convolution (counter max_err), then times one block per iteration. step(b) processes
+// input block b and returns the left-ear output block.
+template <class Step>
+void measure(benchmark::State& state, const Material& m, Step step) {
+    constexpr int kCheckBlocks = 3;
+    double err = 0;
+    for (int b = 0; b < kCheckBlocks; ++b) {
+        const float* y = step(b);
+        for (std::uint32_t n : {0u, 1u, 100u, kB / 2, kB - 1})
+            err = std::max(err, std::abs(double(y[n]) - direct_left(m, std::size_t(b) * kB + n)));
+    }
+    int b = kCheckBlocks;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(step(b)[0]);
+        benchmark::ClobberMemory();
+        b = (b + 1) % kBlocks;
+    }
+    state.counters["max_err"] = err;
     state.counters["us_per_block"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -97,9 +126,8 @@ void BM_Vektovra(benchmark::State& state) {
     std::vector<float> out[kEars], ola[kEars];
     for (int e = 0; e < kEars; ++e) out[e].assign(kB, 0.0f), ola[e].assign(kB, 0.0f);
 
-    int b = 0;
     std::int32_t rc = 0;
-    for (auto _ : state) {
+    measure(state, m, [&](int b) {
         for (int i = 0; i < kInputs; ++i) {
             rc |= vek_flib_fft_r_i_f32_t_forward_half_zero(fft, m.input[i].data() + std::size_t(b) * kB,
                                                            reinterpret_cast<float*>(X), ws.data());
@@ -109,12 +137,9 @@ void BM_Vektovra(benchmark::State& state) {
         for (int e = 0; e < kEars; ++e)
             rc |= vek_flib_pfftfilter_f32_t_convolution_output(ring[e], out[e].data(), ola[e].data(), fft,
                                                                ws.data());
-        benchmark::DoNotOptimize(out[0][0]);
-        benchmark::ClobberMemory();
-        b = (b + 1) % kBlocks;
-    }
+        return static_cast<const float*>(out[0].data());
+    });
     if (rc != 0) state.SkipWithError("convolution call failed");
-    report(state);
 }
 BENCHMARK(BM_Vektovra)->Arg(1024)->Arg(4096)->Arg(16384);
 
@@ -182,7 +207,7 @@ public:
             }
         }
     }
-    float first_output() const { return out_[0][0]; }
+    const float* left() const { return out_[0].data(); }
 
 private:
     struct Cpx {
@@ -207,14 +232,10 @@ private:
 void BM_Fftw(benchmark::State& state) {
     const Material m(static_cast<std::uint32_t>(state.range(0)));
     FftwConvolver c(m);
-    int b = 0;
-    for (auto _ : state) {
+    measure(state, m, [&](int b) {
         c.process(m, b);
-        benchmark::DoNotOptimize(c.first_output());
-        benchmark::ClobberMemory();
-        b = (b + 1) % kBlocks;
-    }
-    report(state);
+        return c.left();
+    });
 }
 BENCHMARK(BM_Fftw)->Arg(1024)->Arg(4096)->Arg(16384);
 #endif
@@ -236,18 +257,14 @@ void BM_Zita(benchmark::State& state) {
         state.SkipWithError("zita-convolver start failed");
         return;
     }
-    int b = 0;
-    for (auto _ : state) {
+    measure(state, m, [&](int b) {
         for (int i = 0; i < kInputs; ++i)
             std::memcpy(c.inpdata(i), m.input[i].data() + std::size_t(b) * kB, sizeof(float) * kB);
         c.process(true);
-        benchmark::DoNotOptimize(c.outdata(0)[0]);
-        benchmark::ClobberMemory();
-        b = (b + 1) % kBlocks;
-    }
+        return static_cast<const float*>(c.outdata(0));
+    });
     c.stop_process();
     c.cleanup();
-    report(state);
 }
 BENCHMARK(BM_Zita)->Arg(1024)->Arg(4096)->Arg(16384);
 #endif

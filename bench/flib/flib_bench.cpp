@@ -165,6 +165,19 @@ void BM_mul2_acc_fc32(benchmark::State& st) {
     st.counters["cmac_per_s"] = benchmark::Counter(double(st.iterations()) * n, benchmark::Counter::kIsRate);
 }
 
+// The same on arrays 8 bytes past a 16-byte boundary: what the unaligned loads cost.
+void BM_mul2_acc_fc32_misaligned(benchmark::State& st) {
+    const auto n = std::uint32_t(st.range(0));
+    Aligned<fc32> a(n + 1), b(n + 1), acc(n + 1);
+    fill(&a.p->re, 2 * std::size_t(n + 1));
+    fill(&b.p->re, 2 * std::size_t(n + 1));
+    for (auto _ : st) {
+        vek_flib_array_mul2_acc_fc32(a.p + 1, b.p + 1, acc.p + 1, n);
+        benchmark::ClobberMemory();
+    }
+    st.counters["cmac_per_s"] = benchmark::Counter(double(st.iterations()) * n, benchmark::Counter::kIsRate);
+}
+
 // Second-order section over 256-sample blocks; the time per sample is the figure of merit.
 template <bool kOurs>
 void BM_iir2_tdf2(benchmark::State& st) {
@@ -200,5 +213,6 @@ BENCHMARK_TEMPLATE(BM_multiply_by_scalar_and_add, true)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_multiply_by_scalar_and_add, false)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_mul2_acc_fc32, true)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_mul2_acc_fc32, false)->Apply(sizes);
+BENCHMARK(BM_mul2_acc_fc32_misaligned)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_iir2_tdf2, true);
 BENCHMARK_TEMPLATE(BM_iir2_tdf2, false);

@@ -12,6 +12,7 @@
 #include "flib/vek-flib-fft-generic-f32.h"
 #include "flib/vek-flib-fft-generic-real-f32.h"
 #include "flib/vek-flib-fft-plan-f32.h"
+#include "flib/vek-flib-fft-r-i-f32.h"
 
 namespace {
 
@@ -201,6 +202,38 @@ TEST(FftEngine, VectorRealCoresMatchScalarForm) {
         std::vector<float> o(n);
         vek_fft::real_forward_from(n, x.data(), o.data(), tw, br);
         EXPECT_EQ(o, b);
+        // The front ends' forward and inverse, which hand the last pass's bins straight
+        // to their outputs, against the scalar form with its plain packing loops.
+        std::vector<std::uint8_t> inst(vek_flib_fft_r_i_f32_t_sizeof_instance(n) + 16);
+        std::vector<std::uint8_t> ws(vek_flib_fft_r_i_f32_t_sizeof_workspace(n));
+        auto* fe = reinterpret_cast<vek_flib_fft_r_i_f32_t*>(
+            inst.data() + (16 - reinterpret_cast<std::uintptr_t>(inst.data()) % 16) % 16);
+        ASSERT_EQ(vek_flib_fft_r_i_f32_t_initialize(fe, n), 0);
+        std::vector<float> spec(n + 2), want(n + 2, 0.0f);
+        ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward(fe, x.data(), spec.data(), ws.data()), 0);
+        for (std::uint32_t k = 0; k <= n / 2; ++k) {
+            want[2 * k] = b[k];
+            if (k != 0 && k != n / 2) want[2 * k + 1] = b[n - k];
+        }
+        EXPECT_EQ(spec, want);
+        std::vector<float> h(n), back(n), y(n);
+        h[0] = spec[0];
+        h[n / 2] = spec[n];
+        for (std::uint32_t k = 1; k < n / 2; ++k) {
+            h[k] = spec[2 * k] - spec[2 * k + 1];
+            h[n - k] = spec[2 * k] + spec[2 * k + 1];
+        }
+        vek_fft::real_core_scalar(n, h.data(), tw, br, false);
+        const float scale = 1.0f / float(n);
+        y[0] = h[0] * scale;
+        y[n / 2] = h[n / 2] * scale;
+        for (std::uint32_t k = 1; k < n / 2; ++k) {
+            y[k] = (h[k] - h[n - k]) * scale;
+            y[n - k] = (h[k] + h[n - k]) * scale;
+        }
+        ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse(fe, spec.data(), back.data(), ws.data()), 0);
+        EXPECT_EQ(back, y);
+
         for (std::uint32_t k = n / 2 + 1; k < n; ++k) b[k] = -b[k];
         EXPECT_EQ(a, b);
         std::vector<float> c(x), d(x);
