@@ -7,6 +7,7 @@
 
 #include "eqengine/vek-oriel2-api.h"
 #include "flib/vek-flib-array-f32.h"
+#include "pipeline/vek-tovra-downmix.h"
 #include "pipeline/vek-tovra-version.h"
 
 namespace {
@@ -467,4 +468,168 @@ _BIXHaldenObj* VEK_TovraPremix_GetHaldenObj(void* inst) {
 void* VEK_TovraPremix_GetOriel2Obj(void* inst) {
     VEK_TovraPremix* p = core(inst);
     return p ? p->oriel2 : nullptr;
+}
+
+// ---- the premix chain ---------------------------------------------------------------
+
+namespace {
+
+constexpr std::int32_t kBlock = 256;
+constexpr float kQuarter = 0.25f;       // -12 dB before a multichannel downmix
+constexpr float kEighth = 0.125f;       // -18 dB after it while levelling is off
+constexpr float kSixteenth = 0.0625f;   // -24 dB of headroom for the stages that follow
+
+void scale_planes(float* const* planes, std::int32_t nch, float g, std::uint32_t n) {
+    for (std::int32_t c = 0; c < nch; ++c) vek_flib_array_multiply_by_scalar_f32_inplace(planes[c], g, n);
+}
+
+bool is_mono(std::int32_t nch, std::uint32_t maskLo) { return maskLo == 0x1 || nch == 1; }
+
+// Levelling of planes 0 and 1, block by block, in place.
+std::int32_t level_pair(VEK_TovraPremix* p, float* const* in, std::int32_t blocks, void* ws) {
+    for (std::int32_t b = 0; b < blocks; ++b) {
+        BIXStereoCh pair{in[0] + b * kBlock, in[1] + b * kBlock};
+        const std::int32_t r = BIX_Halden_Process(p->halden, &pair, &pair, kBlock, ws);
+        if (r < 0) return r;
+    }
+    return 0;
+}
+
+// Output channels of the full path, before anything is touched.
+std::int32_t full_path_channels(const VEK_TovraPremix* p, std::int32_t nch, std::uint32_t maskLo) {
+    if (is_mono(nch, maskLo)) return 2;
+    if (p->outputDevice == 0) return nch >= 3 ? 2 : nch;
+    if (maskLo == 0x26) return 2;
+    if (nch >= 3 && nch <= 5) return 6;
+    if (maskLo & kBitCentreSurround) return (maskLo & kBitLfe) ? 8 : 7;
+    return nch;
+}
+
+std::int32_t bypass_path_channels(const VEK_TovraPremix* p, std::int32_t nch, std::uint32_t maskLo) {
+    if (p->effectiveBypassMode & VEK_TOVRA_BYPASS_MODE_KEEP_LAYOUT) return nch;
+    if (is_mono(nch, maskLo) || nch >= 3) return 2;
+    return nch;
+}
+
+std::int32_t process_full(VEK_TovraPremix* p, float** in, float** out, std::int32_t nch,
+                          std::uint32_t maskLo, std::int32_t n, void* ws) {
+    const std::uint32_t un = static_cast<std::uint32_t>(n);
+    const std::int32_t blocks = n / kBlock;
+    float* saved[8];
+    for (int c = 0; c < 8; ++c) saved[c] = in[c];
+    float* const fws = static_cast<float*>(ws);
+    std::int32_t channels = nch;
+    std::int32_t r = 0;
+
+    if (p->outputDevice == 0) {
+        float level_gain = kSixteenth;
+        if (is_mono(nch, maskLo)) {
+            vek_flib_array_copy_f32(in[0], in[1], un);
+            channels = 2;
+        } else if (nch >= 3) {
+            const bool levelling = BIX_Halden_GetEnable(p->halden) != 0;
+            scale_planes(in, nch, kQuarter, un);
+            if ((r = VEK_Tovra_DownmixtoStereo(in, in, nch, maskLo, n, fws)) < 0) return r;
+            level_gain = levelling ? kSixteenth : kEighth;
+            channels = 2;
+        }
+        if ((r = level_pair(p, in, blocks, ws)) < 0) return r;
+        vek_flib_array_multiply_by_scalar_f32_inplace(in[0], level_gain, un);
+        vek_flib_array_multiply_by_scalar_f32_inplace(in[1], level_gain, un);
+    } else {
+        scale_planes(in, nch, kSixteenth, un);
+        if (is_mono(nch, maskLo)) {
+            vek_flib_array_copy_f32(in[0], in[1], un);
+            channels = 2;
+        } else if (maskLo == 0x26) {
+            if ((r = VEK_Tovra_DownmixtoStereo(in, in, nch, maskLo, n, fws)) < 0) return r;
+            channels = 2;
+        } else if (nch >= 3 && nch <= 5) {
+            if ((r = VEK_Tovra_Upmixto6Channel(in, nch, maskLo, n, fws)) < 0) return r;
+            channels = 6;
+        } else if (maskLo & kBitCentreSurround) {
+            if ((r = VEK_Tovra_Upmixto6Channel(in, nch, maskLo, n, fws)) < 0) return r;
+            channels = (maskLo & kBitLfe) ? 8 : 7;
+        }
+    }
+
+    vekTovraCalculateHeadroomAndStreamGain(p);
+
+    std::int32_t eq = 0;
+    for (std::int32_t b = 0; b < blocks; ++b) {
+        float* bin[8];
+        float* bout[8];
+        for (std::int32_t c = 0; c < channels; ++c) {
+            bin[c] = in[c] + b * kBlock;
+            bout[c] = out[c] + b * kBlock;
+        }
+        eq = VEK_Oriel2_Process(p->oriel2, bin, bout, channels, kBlock, ws);
+        if (eq < 0) return eq;
+    }
+    scale_planes(out, channels, p->linearStreamGain, un);
+    for (int c = 0; c < 8; ++c) in[c] = saved[c];
+    return eq;
+}
+
+std::int32_t process_bypass(VEK_TovraPremix* p, float** in, float** out, std::int32_t nch,
+                            std::uint32_t maskLo, std::int32_t n, void* ws) {
+    const std::uint32_t un = static_cast<std::uint32_t>(n);
+    const std::uint32_t mode = p->effectiveBypassMode;
+    const bool keep = (mode & VEK_TOVRA_BYPASS_MODE_KEEP_LAYOUT) != 0;
+    std::int32_t channels = nch;
+    bool downmixed = false;
+    std::int32_t r = 0;
+    if (!keep && is_mono(nch, maskLo)) {
+        vek_flib_array_copy_f32(in[0], in[1], un);
+        channels = 2;
+    } else if (!keep && nch >= 3) {
+        scale_planes(in, nch, kQuarter, un);
+        if ((r = VEK_Tovra_DownmixtoStereo(in, in, nch, maskLo, n, static_cast<float*>(ws))) < 0) return r;
+        channels = 2;
+        downmixed = true;
+    }
+    for (std::int32_t c = 0; c < channels; ++c) {
+        if (mode & VEK_TOVRA_BYPASS_MODE_NO_HEADROOM)
+            vek_flib_array_copy_f32(in[c], out[c], un);
+        else
+            vek_flib_array_multiply_by_scalar_f32(in[c], out[c], downmixed ? kEighth : kSixteenth, un);
+    }
+    if (mode & VEK_TOVRA_BYPASS_MODE_NO_STREAM_GAIN) return r;
+    vekTovraCalculateHeadroomAndStreamGain(p);
+    scale_planes(out, channels, p->linearStreamGain, un);
+    return r;
+}
+
+}  // namespace
+
+// The premix chain.
+//
+// Full path (effective bypass mode 0):
+//   loudspeakers: a single channel is duplicated to both sides; more than two channels
+//     are scaled by 1/4 and downmixed to stereo; the pair is levelled on 256-sample
+//     blocks and scaled by 1/16 (1/8 after a downmix while levelling is off);
+//   headphones: every channel scaled by 1/16, then a single channel duplicated, L/R/LFE
+//     downmixed, 3 to 5 channels re-laid into the 5.1 slots and layouts with a centre
+//     surround into the 7.1 slots;
+//   then the headroom manager, the volume-aware EQ on 256-sample blocks (input planes to
+//   output planes) and the linear stream gain. The caller's eight entries of in are left
+//   in their order.
+// Bypass path: to stereo unless the layout is kept, a copy or a 1/16 scale (1/8 after a
+// downmix) into the output planes, then the stream gain unless it is skipped.
+// A single channel counts as mono whatever its mask bit, so the EQ engine, which needs
+// two channels or more, always gets a pair.
+std::int32_t VEK_TovraPremix_Process(void* inst, VEK_TovraChannelPlanes* in, VEK_TovraChannelPlanes* out,
+                                     std::int32_t nch, std::uint32_t maskLo, std::int32_t n, void* ws) {
+    VEK_TovraPremix* p = core(inst);
+    if (!p || !in || !out || !ws) return VEK_ERR_INVALID_ARG;
+    if (nch < 1 || nch > 8) return VEK_ERR_INVALID_ARG;
+    if (n < 0 || (n & (kBlock - 1)) != 0) return VEK_ERR_BAD_FORMAT;
+    const std::int32_t channels = p->effectiveBypassMode == 0 ? full_path_channels(p, nch, maskLo)
+                                                              : bypass_path_channels(p, nch, maskLo);
+    for (int c = 0; c < 8; ++c)
+        if (!in[c]) return VEK_ERR_INVALID_ARG;
+    for (std::int32_t c = 0; c < channels; ++c)
+        if (!out[c]) return VEK_ERR_INVALID_ARG;
+    if (p->effectiveBypassMode != 0) return process_bypass(p, in, out, nch, maskLo, n, ws);
+    return process_full(p, in, out, nch, maskLo, n, ws);
 }
