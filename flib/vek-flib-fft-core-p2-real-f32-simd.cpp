@@ -176,7 +176,8 @@ VEK_FFT_INLINE void store_four(float* g, std::uint32_t s, std::uint32_t k, const
 
 // One stage s >= 32 in place. The butterflies k = 1 .. q - 1 (q = s/4) go four at a
 // time; the last block also covers k = q, whose lane writes only the edge positions q
-// and h + q, and the edge terms are then computed from the values saved before.
+// and h + q. It runs first, and the edge terms, computed from the values read before
+// it, then replace what that lane wrote; no other block touches the edge positions.
 void stage_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* w) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
@@ -187,16 +188,16 @@ void stage_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* w) {
         const float eq = g[q];
         const float oq = g[h + q];
         V wr, wi;
-        for (std::uint32_t k = 1; k < q - 3; k += 4) {
-            load_twiddles(w + k - 1, wr, wi);
-            store_four(g, s, k, single_core(g, s, k, wr, wi));
-        }
         load_last_twiddles(w, q, wr, wi);
         store_four(g, s, q - 3, single_core(g, s, q - 3, wr, wi));
         g[0] = e0 + o0;
         g[h] = e0 - o0;
         g[q] = eq;
         g[h + q] = -oq;
+        for (std::uint32_t k = 1; k < q - 3; k += 4) {
+            load_twiddles(w + k - 1, wr, wi);
+            store_four(g, s, k, single_core(g, s, k, wr, wi));
+        }
     }
 }
 
@@ -248,7 +249,7 @@ VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, const fc32*
     return PairEdges{a0 + a1, a0 - a1, b0, -b1, er + tr, ei + ti, er - tr, ti - ei};
 }
 
-// The in-place pair pass; its last block covers k = q as stage_x4's does.
+// The in-place pair pass; its last block covers k = q and runs first, as in stage_x4.
 void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
@@ -257,11 +258,6 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
         const PairEdges e = pair_edges(P, s, w2);
         V wr, wi;
         Four up, dn;
-        for (std::uint32_t k = 1; k < q - 3; k += 4) {
-            load_twiddles(ws + k - 1, wr, wi);
-            pair_core(P, s, k, wr, wi, w2, up, dn);
-            store_pair(P, s, k, up, dn);
-        }
         load_last_twiddles(ws, q, wr, wi);
         pair_core(P, s, q - 3, wr, wi, w2, up, dn);
         store_pair(P, s, q - 3, up, dn);
@@ -273,6 +269,11 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
         P[2 * s - q] = e.im_q;
         P[s - q] = e.re_sq;
         P[s + q] = e.im_sq;
+        for (std::uint32_t k = 1; k < q - 3; k += 4) {
+            load_twiddles(ws + k - 1, wr, wi);
+            pair_core(P, s, k, wr, wi, w2, up, dn);
+            store_pair(P, s, k, up, dn);
+        }
     }
 }
 
