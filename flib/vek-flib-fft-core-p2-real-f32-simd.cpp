@@ -110,8 +110,9 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
 // into d, without reading d. After the permutation, position e of group g holds
 // x[rev4(e) M + rev(g)] (M = N/16 groups, rev over log2 M bits). The four groups whose
 // rev(g) are 4t .. 4t + 3 therefore load each position as four adjacent samples; they
-// are the groups G, G + M/2, G + M/4 and G + 3M/4 with G = rev(4t). load(m) returns
-// x[m .. m + 3] for m a multiple of 4. N >= 64.
+// are the groups G, G + M/2, G + M/4 and G + 3M/4 with G = rev(4t). load(row, m) returns
+// x[m .. m + 3] for m = row M + 4t, a multiple of 4; m < N/2 exactly when row < 8.
+// N >= 64.
 template <class Load>
 void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uint32_t* bitrev,
                        Load load) {
@@ -121,7 +122,7 @@ void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uin
     for (std::uint32_t t = 0; t < M / 4; ++t) {
         V v[16];
 #pragma GCC unroll 16
-        for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e] * M + 4 * t);
+        for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e], kRev4[e] * M + 4 * t);
         first_stages_block(v, tw);
         const std::uint32_t G = bitrev[t] >> 6;  // rev(4t) over log2 M bits
         float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
@@ -130,60 +131,21 @@ void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uin
     }
 }
 
-// Four butterflies k .. k + 3 of a group of stage s: their results, computed from the
-// group's current values.
-struct Quad {
-    V lo, lo_rev, hi, hi_rev;  // for positions k.., h-k-3.., h+k.., s-k-3..
-};
-
-VEK_FFT_INLINE Quad butterflies(const float* g, std::uint32_t s, std::uint32_t k, const fc32* w) {
-    const std::uint32_t h = s / 2;
-    const V er = _mm_loadu_ps(g + k);
-    const V ei = reverse(_mm_loadu_ps(g + h - k - 3));
-    const V orr = _mm_loadu_ps(g + h + k);
-    const V oi = reverse(_mm_loadu_ps(g + s - k - 3));
-    const V w01 = _mm_loadu_ps(&w[k - 1].re);
-    const V w23 = _mm_loadu_ps(&w[k + 1].re);
-    const V wr = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(2, 0, 2, 0));
-    const V wi = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(3, 1, 3, 1));
-    const V tr = wr * orr - wi * oi;
-    const V ti = wr * oi + wi * orr;
-    return Quad{er + tr, reverse(er - tr), ti - ei, reverse(ei + ti)};
-}
-
-VEK_FFT_INLINE void store(float* g, std::uint32_t s, std::uint32_t k, const Quad& r) {
-    const std::uint32_t h = s / 2;
-    _mm_storeu_ps(g + k, r.lo);
-    _mm_storeu_ps(g + h - k - 3, r.lo_rev);
-    _mm_storeu_ps(g + h + k, r.hi);
-    _mm_storeu_ps(g + s - k - 3, r.hi_rev);
-}
-
-// One stage s >= 32. The butterflies k = 1 .. s/4 - 1 are one fewer than a multiple of
-// four: the last four (k = s/4 - 4 ..) are computed before the others are stored, so the
-// butterfly k = s/4 - 4 that both cover is computed twice from the same inputs.
-void stage_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* w) {
-    const std::uint32_t h = s / 2;
-    const std::uint32_t q = s / 4;
-    for (std::uint32_t i = 0; i < N; i += s) {
-        float* g = d + i;
-        const Quad last = butterflies(g, s, q - 4, w);
-        const float e0 = g[0];
-        const float o0 = g[h];
-        g[0] = e0 + o0;
-        g[h] = e0 - o0;
-        g[h + q] = -g[h + q];
-        for (std::uint32_t k = 1; k < q - 4; k += 4) store(g, s, k, butterflies(g, s, k, w));
-        store(g, s, q - 4, last);
-    }
-}
-
-// Deinterleaves four twiddles w[j .. j + 3] into their real and imaginary parts.
+// Deinterleaves four twiddles w[0 .. 3] into their real and imaginary parts.
 VEK_FFT_INLINE void load_twiddles(const fc32* w, V& re, V& im) {
     const V w01 = _mm_loadu_ps(&w[0].re);
     const V w23 = _mm_loadu_ps(&w[2].re);
     re = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(2, 0, 2, 0));
     im = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Twiddles of stage s for the in-place passes' last block k = q - 3 .. q (q = s/4): the
+// fourth lane is the edge term k = q, which the pass recomputes afterwards, so it takes
+// a dummy entry and nothing past the stage's q - 1 entries is read.
+VEK_FFT_INLINE void load_last_twiddles(const fc32* w, std::uint32_t q, V& re, V& im) {
+    load_twiddles(w + q - 5, re, im);  // entries q-5 .. q-2: twiddles of k = q-4 .. q-1
+    re = _mm_shuffle_ps(re, re, _MM_SHUFFLE(0, 3, 2, 1));
+    im = _mm_shuffle_ps(im, im, _MM_SHUFFLE(0, 3, 2, 1));
 }
 
 // The results of four butterflies of one stage: er, ei, orr, oi as in merge_group.
@@ -197,30 +159,59 @@ VEK_FFT_INLINE Four butterfly4(V er, V ei, V orr, V oi, V wr, V wi) {
     return Four{er + tr, er - tr, ti - ei, ei + ti};
 }
 
+// Butterflies k .. k + 3 of stage s on the group g, and their store in place.
+VEK_FFT_INLINE Four single_core(const float* g, std::uint32_t s, std::uint32_t k, V wr, V wi) {
+    const std::uint32_t h = s / 2;
+    return butterfly4(_mm_loadu_ps(g + k), reverse(_mm_loadu_ps(g + h - k - 3)),
+                      _mm_loadu_ps(g + h + k), reverse(_mm_loadu_ps(g + s - k - 3)), wr, wi);
+}
+
+VEK_FFT_INLINE void store_four(float* g, std::uint32_t s, std::uint32_t k, const Four& f) {
+    const std::uint32_t h = s / 2;
+    _mm_storeu_ps(g + k, f.a);
+    _mm_storeu_ps(g + h - k - 3, reverse(f.b));
+    _mm_storeu_ps(g + h + k, f.c);
+    _mm_storeu_ps(g + s - k - 3, reverse(f.e));
+}
+
+// One stage s >= 32 in place. The butterflies k = 1 .. q - 1 (q = s/4) go four at a
+// time; the last block also covers k = q, whose lane writes only the edge positions q
+// and h + q. It runs first, and the edge terms, computed from the values read before
+// it, then replace what that lane wrote; no other block touches the edge positions.
+void stage_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* w) {
+    const std::uint32_t h = s / 2;
+    const std::uint32_t q = s / 4;
+    for (std::uint32_t i = 0; i < N; i += s) {
+        float* g = d + i;
+        const float e0 = g[0];
+        const float o0 = g[h];
+        const float eq = g[q];
+        const float oq = g[h + q];
+        V wr, wi;
+        load_last_twiddles(w, q, wr, wi);
+        store_four(g, s, q - 3, single_core(g, s, q - 3, wr, wi));
+        g[0] = e0 + o0;
+        g[h] = e0 - o0;
+        g[q] = eq;
+        g[h + q] = -oq;
+        for (std::uint32_t k = 1; k < q - 3; k += 4) {
+            load_twiddles(w + k - 1, wr, wi);
+            store_four(g, s, k, single_core(g, s, k, wr, wi));
+        }
+    }
+}
+
 // Stages s and 2s (s >= 32) in one pass. In a group P of 2s values made of the halves
 // G0 and G1, the butterfly k of stage s in G0 and in G1 and the butterflies k and
 // h - k of stage 2s (h = s/2) together read and write the same eight positions
 // k, h - k, h + k, s - k of G0 and G1; so do the edge terms 0, q, h, h + q (q = s/4).
-// The butterflies k = 1 .. q - 1 go four at a time, the last four computed before the
-// others are stored (see stage_x4).
-struct Eight {
-    V v[8];  // G0 at k, h-k, h+k, s-k, then G1 at the same positions
-};
-
-// The two stage-2s butterfly sets k and h - k of a pair pass (see stage_pair_x4), in the
-// order of merge_group's results.
-VEK_FFT_INLINE void pair_core(const float* P, std::uint32_t s, std::uint32_t k, const fc32* ws,
+// pair_core gives the two stage-2s results for butterflies k .. k + 3, wr and wi being
+// the stage-s twiddles.
+VEK_FFT_INLINE void pair_core(const float* P, std::uint32_t s, std::uint32_t k, V wr, V wi,
                               const fc32* w2, Four& up, Four& dn) {
     const std::uint32_t h = s / 2;
-    const float* G1 = P + s;
-    V wr, wi;
-    load_twiddles(ws + k - 1, wr, wi);
-    const Four f0 = butterfly4(_mm_loadu_ps(P + k), reverse(_mm_loadu_ps(P + h - k - 3)),
-                               _mm_loadu_ps(P + h + k), reverse(_mm_loadu_ps(P + s - k - 3)), wr,
-                               wi);
-    const Four f1 = butterfly4(_mm_loadu_ps(G1 + k), reverse(_mm_loadu_ps(G1 + h - k - 3)),
-                               _mm_loadu_ps(G1 + h + k), reverse(_mm_loadu_ps(G1 + s - k - 3)),
-                               wr, wi);
+    const Four f0 = single_core(P, s, k, wr, wi);
+    const Four f1 = single_core(P + s, s, k, wr, wi);
     V ur, ui;
     load_twiddles(w2 + k - 1, ur, ui);
     up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);  // stage 2s, butterfly k
@@ -229,59 +220,60 @@ VEK_FFT_INLINE void pair_core(const float* P, std::uint32_t s, std::uint32_t k, 
     dn = butterfly4(f0.b, f0.c, f1.b, f1.c, reverse(vr), reverse(vi));  // h - k
 }
 
-VEK_FFT_INLINE Eight pair_butterflies(const float* P, std::uint32_t s, std::uint32_t k,
-                                      const fc32* ws, const fc32* w2) {
-    Four up, dn;
-    pair_core(P, s, k, ws, w2, up, dn);
-    return Eight{{up.a, dn.a, dn.b, up.b, up.c, dn.c, dn.e, up.e}};
+VEK_FFT_INLINE void store_pair(float* P, std::uint32_t s, std::uint32_t k, const Four& up,
+                               const Four& dn) {
+    store_four(P, s, k, Four{up.a, dn.a, dn.b, up.b});
+    store_four(P + s, s, k, Four{up.c, dn.c, dn.e, up.e});
 }
 
-VEK_FFT_INLINE void store_pair(float* P, std::uint32_t s, std::uint32_t k, const Eight& r) {
+// The edge terms of a pair pass from the group's values before the pass: stage s at
+// 0, q, h, h + q of both halves, then stage 2s at 0, s/2 and its ordinary butterfly q.
+struct PairEdges {
+    float bin0, bin_s, re_h, im_h, re_q, im_q, re_sq, im_sq;
+};
+
+VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, const fc32* w2) {
     const std::uint32_t h = s / 2;
-#pragma GCC unroll 2
-    for (int half = 0; half < 2; ++half) {
-        float* G = P + half * s;
-        const V* v = r.v + 4 * half;
-        _mm_storeu_ps(G + k, v[0]);
-        _mm_storeu_ps(G + h - k - 3, reverse(v[1]));
-        _mm_storeu_ps(G + h + k, v[2]);
-        _mm_storeu_ps(G + s - k - 3, reverse(v[3]));
-    }
+    const std::uint32_t q = s / 4;
+    const float a0 = P[0] + P[h];
+    const float b0 = P[0] - P[h];
+    const float a1 = P[s] + P[s + h];
+    const float b1 = P[s] - P[s + h];
+    const fc32 w = w2[q - 1];
+    const float er = P[q];
+    const float ei = -P[h + q];
+    const float orr = P[s + q];
+    const float oi = -P[s + h + q];
+    const float tr = w.re * orr - w.im * oi;
+    const float ti = w.re * oi + w.im * orr;
+    return PairEdges{a0 + a1, a0 - a1, b0, -b1, er + tr, ei + ti, er - tr, ti - ei};
 }
 
+// The in-place pair pass; its last block covers k = q and runs first, as in stage_x4.
 void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
     for (std::uint32_t i = 0; i < N; i += 2 * s) {
         float* P = d + i;
-        const Eight last = pair_butterflies(P, s, q - 4, ws, w2);
-        // Edge terms of stage s in both halves, then those of stage 2s: k = 0, k = s/2
-        // and the ordinary butterfly k = q.
-        for (float* G : {P, P + s}) {
-            const float e0 = G[0];
-            const float o0 = G[h];
-            G[0] = e0 + o0;
-            G[h] = e0 - o0;
-            G[h + q] = -G[h + q];
+        const PairEdges e = pair_edges(P, s, w2);
+        V wr, wi;
+        Four up, dn;
+        load_last_twiddles(ws, q, wr, wi);
+        pair_core(P, s, q - 3, wr, wi, w2, up, dn);
+        store_pair(P, s, q - 3, up, dn);
+        P[0] = e.bin0;
+        P[s] = e.bin_s;
+        P[h] = e.re_h;
+        P[s + h] = e.im_h;
+        P[q] = e.re_q;
+        P[2 * s - q] = e.im_q;
+        P[s - q] = e.re_sq;
+        P[s + q] = e.im_sq;
+        for (std::uint32_t k = 1; k < q - 3; k += 4) {
+            load_twiddles(ws + k - 1, wr, wi);
+            pair_core(P, s, k, wr, wi, w2, up, dn);
+            store_pair(P, s, k, up, dn);
         }
-        const float e0 = P[0];
-        const float o0 = P[s];
-        P[0] = e0 + o0;
-        P[s] = e0 - o0;
-        P[s + h] = -P[s + h];
-        const fc32 w = w2[q - 1];
-        const float er = P[q];
-        const float ei = P[s - q];
-        const float orr = P[s + q];
-        const float oi = P[2 * s - q];
-        const float tr = w.re * orr - w.im * oi;
-        const float ti = w.re * oi + w.im * orr;
-        P[q] = er + tr;
-        P[s - q] = er - tr;
-        P[s + q] = ti - ei;
-        P[2 * s - q] = ei + ti;
-        for (std::uint32_t k = 1; k < q - 4; k += 4) store_pair(P, s, k, pair_butterflies(P, s, k, ws, w2));
-        store_pair(P, s, q - 4, last);
     }
 }
 
@@ -304,9 +296,7 @@ void final_single(std::uint32_t N, const float* g, const fc32* w, const Sink& si
     auto four = [&](std::uint32_t k) {
         V wr, wi;
         load_twiddles(w + k - 1, wr, wi);
-        const Four f = butterfly4(_mm_loadu_ps(g + k), reverse(_mm_loadu_ps(g + h - k - 3)),
-                                  _mm_loadu_ps(g + h + k), reverse(_mm_loadu_ps(g + N - k - 3)),
-                                  wr, wi);
+        const Four f = single_core(g, N, k, wr, wi);
         sink.two(k, f.a, f.e, f.b, f.c);
     };
     for (std::uint32_t k = 1; k < q - 4; k += 4) four(k);
@@ -320,25 +310,17 @@ void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
     const std::uint32_t s = N / 2;
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
-    const float a0 = P[0] + P[h];
-    const float b0 = P[0] - P[h];
-    const float a1 = P[s] + P[s + h];
-    const float b1 = P[s] - P[s + h];
-    sink.one(0, a0 + a1, 0.0f);
-    sink.one(s, a0 - a1, 0.0f);
-    sink.one(h, b0, -b1);
-    const fc32 w = w2[q - 1];
-    const float er = P[q];
-    const float ei = -P[h + q];
-    const float orr = P[s + q];
-    const float oi = -P[s + h + q];
-    const float tr = w.re * orr - w.im * oi;
-    const float ti = w.re * oi + w.im * orr;
-    sink.one(q, er + tr, ei + ti);
-    sink.one(s - q, er - tr, ti - ei);
+    const PairEdges e = pair_edges(P, s, w2);
+    sink.one(0, e.bin0, 0.0f);
+    sink.one(s, e.bin_s, 0.0f);
+    sink.one(h, e.re_h, e.im_h);
+    sink.one(q, e.re_q, e.im_q);
+    sink.one(s - q, e.re_sq, e.im_sq);
     auto four = [&](std::uint32_t k) {
+        V wr, wi;
+        load_twiddles(ws + k - 1, wr, wi);
         Four up, dn;
-        pair_core(P, s, k, ws, w2, up, dn);
+        pair_core(P, s, k, wr, wi, w2, up, dn);
         sink.two(k, up.a, up.e, up.b, up.c);
         sink.two(h + k, dn.b, dn.c, dn.a, dn.e);
     };
@@ -452,8 +434,8 @@ void stages(std::uint32_t N, float* d, const fc32* tw) {
 // The Hartley sequence of a half spectrum, four values h[m .. m + 3] at a time (m a
 // multiple of 4), with the operations of build_hartley.
 template <class Spec>
-VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t m) {
-    if (m < N / 2) {
+VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t row, std::uint32_t m) {
+    if (row < 8) {  // m < N/2
         V re, im;
         in.load4(m, re, im);
         V v = re - im;
@@ -496,7 +478,7 @@ void inverse_from(std::uint32_t N, Spec in, Load load, float* data, const fc32* 
         return;
     }
     first_stages_from(N, data, twiddles, bitrev,
-                      [&](std::uint32_t m) { return hartley4(N, load, m); });
+                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
     later_stages(N, data, twiddles, InPlace{});
 }
 
@@ -516,7 +498,7 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, data, twiddles, InPlace{});
 }
 
@@ -530,8 +512,8 @@ void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev, [in, N](std::uint32_t m) {
-        return m < N / 2 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
+    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t row, std::uint32_t m) {
+        return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     });
     later_stages(N, data, twiddles, InPlace{});
 }
@@ -553,7 +535,7 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, InterleavedSink{out.p, N});
 }
 
@@ -564,7 +546,7 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N});
 }
 
@@ -575,8 +557,8 @@ void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in, N](std::uint32_t m) {
-        return m < N / 2 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
+    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t row, std::uint32_t m) {
+        return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     });
     later_stages(N, W, twiddles, InterleavedSink{out.p, N});
 }
@@ -589,7 +571,7 @@ void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twidd
         fold_scale_to(N, W, out, scale);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [&](std::uint32_t m) { return hartley4(N, load, m); });
+    first_stages_from(N, W, twiddles, bitrev, [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
     later_stages(N, W, twiddles, FoldSink{out, N, scale});
 }
 

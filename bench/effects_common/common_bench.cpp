@@ -46,6 +46,8 @@ std::vector<float> cascade(int nSections) {
     return c;
 }
 
+// Reports nanoseconds per sample as the counter ns_per_sample (the library prints an
+// inverted rate with a trailing "s"; the number is in ns).
 void set_per_sample(benchmark::State& state, std::int64_t samples) {
     state.counters["ns_per_sample"] = benchmark::Counter(
         static_cast<double>(samples) * 1e-9,

@@ -178,6 +178,25 @@ TEST(Geq10b, BlockSplitsAndOddLengthsGiveOneResult) {
     }
 }
 
+TEST(Geq10b, SeparateBandRoutinesChainToProcess) {
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> u(-0.5f, 0.5f);
+    std::vector<float> x(99);
+    for (auto& v : x) v = u(rng);
+    Geq eq;
+    ASSERT_EQ(BIX_GEQ10B_SetBandGain(eq.obj, 6, 15000), 0);
+    ASSERT_EQ(BIX_GEQ10B_InitObj32k(eq.obj), 0);
+    const std::vector<float> want = eq.run(x, {99});
+
+    std::vector<float> buf = x, W(99), state(60, 0.0f);
+    const float* w = t10::kWarpCoef32k;
+    auto k = [&](int b) { return 0.5f * eq.obj->bandCoef[b]; };
+    BIX_GEQ10B_1stBand(buf.data(), W.data(), 99, w[0], k(0), &state[0]);
+    for (int b = 1; b < 9; ++b) BIX_GEQ10B_MiddleBands(buf.data(), W.data(), 99, w[b], k(b), &state[6 * b]);
+    BIX_GEQ10B_LastBand(buf.data(), W.data(), 99, w[9], k(9), &state[54]);
+    EXPECT_EQ(buf, want);
+}
+
 TEST(Geq10b, SetterBoundaries) {
     Geq eq;
     for (int b = 0; b < 10; ++b) EXPECT_EQ(BIX_GEQ10B_GetBandGain(eq.obj, b), 4096);
