@@ -4,7 +4,7 @@
 // the later stages vectorised along the butterfly index, two stages per pass. Every
 // butterfly performs the same float operations as the scalar form (merge_group on
 // floats), so the two give the same bits.
-#include <xmmintrin.h>
+#include <pmmintrin.h>
 
 #include <type_traits>
 
@@ -437,36 +437,36 @@ void stages(std::uint32_t N, float* d, const fc32* tw) {
 template <class Spec>
 VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t row, std::uint32_t m) {
     if (row < 8) {  // m < N/2
-        V re, im;
-        in.load4(m, re, im);
-        V v = re - im;
+        V v = in.diff4(m);
         if (m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
         return v;
     }
-    V re, im;
-    in.load4(N - m - 3, re, im);
-    V v = reverse(re + im);
+    V v = reverse(in.sum4(N - m - 3));
     if (m == N / 2) v = _mm_move_ss(v, _mm_set_ss(in.re(N / 2)));
     return v;
 }
 
+// Re - Im and Re + Im of bins k .. k + 3 of a half spectrum. Interleaved bins take the
+// horizontal subtract and add of SSE3, which form the same differences and sums.
 struct InterleavedLoad {
     InterleavedSpectrumIn in;
     float re(std::uint32_t k) const { return in.re(k); }
-    VEK_FFT_INLINE void load4(std::uint32_t k, V& re, V& im) const {
-        const V a = _mm_loadu_ps(in.p + 2 * k);
-        const V b = _mm_loadu_ps(in.p + 2 * k + 4);
-        re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-        im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    VEK_FFT_INLINE V diff4(std::uint32_t k) const {
+        return _mm_hsub_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
+    }
+    VEK_FFT_INLINE V sum4(std::uint32_t k) const {
+        return _mm_hadd_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
     }
 };
 
 struct SplitLoad {
     SplitSpectrumIn in;
     float re(std::uint32_t k) const { return in.re(k); }
-    VEK_FFT_INLINE void load4(std::uint32_t k, V& re, V& im) const {
-        re = _mm_loadu_ps(in.re_ + k);
-        im = _mm_loadu_ps(in.im_ + k);
+    VEK_FFT_INLINE V diff4(std::uint32_t k) const {
+        return _mm_loadu_ps(in.re_ + k) - _mm_loadu_ps(in.im_ + k);
+    }
+    VEK_FFT_INLINE V sum4(std::uint32_t k) const {
+        return _mm_loadu_ps(in.re_ + k) + _mm_loadu_ps(in.im_ + k);
     }
 };
 
