@@ -428,11 +428,11 @@ template <class Spec>
 VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t row, std::uint32_t m) {
     if (row < 8) {  // m < N/2
         V v = in.diff4(m);
-        if (m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
+        if (row == 0 && m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
         return v;
     }
     V v = reverse(in.sum4(N - m - 3));
-    if (m == N / 2) v = _mm_move_ss(v, _mm_set_ss(in.re(N / 2)));
+    if (row == 8 && m == N / 2) v = _mm_move_ss(v, _mm_set_ss(in.re(N / 2)));
     return v;
 }
 
