@@ -1,8 +1,9 @@
 // The power-of-two real cores with SSE: the bit-reversal permutation without branches
 // (or, out of place, folded into the first pass), the first four radix-2 stages fused
 // into one pass over blocks of four 16-sample groups side by side (one per lane), and
-// the later stages vectorised along the butterfly index, two stages per pass. Every butterfly performs the same float operations as the scalar form
-// (merge_group on floats), so the two give the same bits.
+// the later stages vectorised along the butterfly index, two stages per pass. Every
+// butterfly performs the same float operations as the scalar form (merge_group on
+// floats), so the two give the same bits.
 #include <xmmintrin.h>
 
 #include <type_traits>

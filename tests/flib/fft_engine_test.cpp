@@ -260,7 +260,7 @@ TEST(FftEngine, ComplexCoresAgainstDft) {
             d[i] = fc32{re[i], im[i]};
             x[i] = cdouble(re[i], im[i]);
         }
-        const auto ref = vek_test::naive_dft(x);
+        const auto ref = dft(x);
         vek_test::GuardedBuffer<std::uint8_t> work(vek_flib_fft_f32_sizeof_workbuff_generic(n));
         vek_flib_fft_f32_complex_generic(e.inst(), d.data(), work.data());
         EXPECT_TRUE(work.GuardsIntact());

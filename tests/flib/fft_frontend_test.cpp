@@ -217,7 +217,7 @@ TYPED_TEST(FftFrontEnd, InverseAgainstDftIgnoresEdgeImaginaryParts) {
             const cdouble v(spec[2 * b], spec[2 * b + 1]);
             full[k] = k < bins ? v : std::conj(v);
         }
-        const auto ref = vek_test::naive_dft(full, +1);
+        const auto ref = dft(full, +1);
         std::vector<float> buf(2 * bins), out(n), out_edge(n);
         GuardedBlock ws(F::sizeof_workspace(n));
         from_interleaved<F>(spec, buf.data(), n);

@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <span>
 #include <vector>
@@ -53,10 +54,27 @@ inline double fft_bound(std::uint32_t n, double norm, double c = 4.0) {
     return c * std::log2(double(n)) * std::numeric_limits<float>::epsilon() * norm;
 }
 
-// The interleaved half spectrum (N + 2 floats) of the exact DFT, for comparisons.
+// The naive DFT in double precision, X[k] = sum_t x[t] e^(sign 2 pi j k t / N), with the
+// N roots of unity computed once (the exponent k t is reduced modulo N) so that large
+// sizes stay fast on every target.
+inline std::vector<cdouble> dft(std::span<const cdouble> x, int sign = -1) {
+    const std::size_t n = x.size();
+    std::vector<cdouble> root(n);
+    for (std::size_t j = 0; j < n; ++j)
+        root[j] = std::polar(1.0, sign * 2.0 * std::numbers::pi * double(j) / double(n));
+    std::vector<cdouble> out(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        cdouble acc = 0;
+        for (std::size_t t = 0; t < n; ++t) acc += x[t] * root[(k * t) % n];
+        out[k] = acc;
+    }
+    return out;
+}
+
+// Bins 0 .. N/2 of the exact DFT of a real signal, for comparisons.
 inline std::vector<cdouble> half_spectrum(std::span<const float> x) {
-    const auto d = to_double(x);
-    auto full = vek_test::naive_dft_real(d);
+    std::vector<cdouble> c(x.begin(), x.end());
+    auto full = dft(c);
     full.resize(x.size() / 2 + 1);
     return full;
 }

@@ -1,0 +1,31 @@
+// The exported premix object: the shared API-object machinery serving the premix stage.
+// The exported functions themselves are declared in vek-tovra.h.
+#pragma once
+
+#include <cstddef>
+
+#include "pipeline/vek-ppp-tovra-api-common.h"
+#include "vek-tovra.h"
+
+// The instance header: the common part, then the shadow block.
+struct VEK_TovraPremixApi {
+    VEK_TovraApiObject api;
+    VEK_TovraPremixParams params;
+};
+
+// The premix stage as the shared machinery sees it.
+extern const VEK_TovraApiStage kVekPremixApiStage;
+
+static_assert(sizeof(VEK_TovraPremixParams) == 156);
+static_assert(offsetof(VEK_TovraPremixParams, halden) == 0);
+static_assert(offsetof(VEK_TovraPremixParams, volumeEq) == 20);
+static_assert(offsetof(VEK_TovraPremixParams, outputDevice) == 116);
+static_assert(offsetof(VEK_TovraPremixParams, streamGain) == 120);
+static_assert(offsetof(VEK_TovraPremixParams, reserved) == 124);
+static_assert(offsetof(VEK_TovraPremixParams, bypassMode44k) == 128);
+static_assert(offsetof(VEK_TovraPremixParams, bypassMode48k) == 132);
+static_assert(offsetof(VEK_TovraPremixParams, bypassMode88k96k) == 136);
+static_assert(offsetof(VEK_TovraPremixParams, bypassMode176k192k) == 140);
+static_assert(offsetof(VEK_TovraPremixParams, streamGainDownstream) == 144);
+static_assert(offsetof(VEK_TovraPremixParams, headroomLimit) == 148);
+static_assert(offsetof(VEK_TovraPremixParams, headroomRatio) == 152);
