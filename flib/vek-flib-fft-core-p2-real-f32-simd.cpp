@@ -4,7 +4,7 @@
 // the later stages vectorised along the butterfly index, two stages per pass. Every
 // butterfly performs the same float operations as the scalar form (merge_group on
 // floats), so the two give the same bits.
-#include <xmmintrin.h>
+#include <pmmintrin.h>
 
 #include <type_traits>
 
@@ -415,17 +415,7 @@ void later_stages(std::uint32_t N, float* d, const fc32* tw, const Sink& sink) {
 // All stages of a permuted sequence.
 void stages(std::uint32_t N, float* d, const fc32* tw) {
     if (N < 64) {
-        for (std::uint32_t i = 0; i < N; i += 2) {
-            const float a = d[i];
-            const float b = d[i + 1];
-            d[i] = a + b;
-            d[i + 1] = a - b;
-        }
-        std::uint32_t off = 0;
-        for (std::uint32_t s = 4; s <= N; s *= 2) {
-            for (std::uint32_t i = 0; i < N; i += s) merge_group(d + i, s, tw + off, [](float v) { return v; });
-            if (s >= 8) off += s / 4 - 1;
-        }
+        scalar_stages(N, d, tw);
         return;
     }
     first_stages_x4(N, d, tw);
@@ -437,36 +427,36 @@ void stages(std::uint32_t N, float* d, const fc32* tw) {
 template <class Spec>
 VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t row, std::uint32_t m) {
     if (row < 8) {  // m < N/2
-        V re, im;
-        in.load4(m, re, im);
-        V v = re - im;
+        V v = in.diff4(m);
         if (m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
         return v;
     }
-    V re, im;
-    in.load4(N - m - 3, re, im);
-    V v = reverse(re + im);
+    V v = reverse(in.sum4(N - m - 3));
     if (m == N / 2) v = _mm_move_ss(v, _mm_set_ss(in.re(N / 2)));
     return v;
 }
 
+// Re - Im and Re + Im of bins k .. k + 3 of a half spectrum. Interleaved bins take the
+// horizontal subtract and add of SSE3, which form the same differences and sums.
 struct InterleavedLoad {
     InterleavedSpectrumIn in;
     float re(std::uint32_t k) const { return in.re(k); }
-    VEK_FFT_INLINE void load4(std::uint32_t k, V& re, V& im) const {
-        const V a = _mm_loadu_ps(in.p + 2 * k);
-        const V b = _mm_loadu_ps(in.p + 2 * k + 4);
-        re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-        im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    VEK_FFT_INLINE V diff4(std::uint32_t k) const {
+        return _mm_hsub_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
+    }
+    VEK_FFT_INLINE V sum4(std::uint32_t k) const {
+        return _mm_hadd_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
     }
 };
 
 struct SplitLoad {
     SplitSpectrumIn in;
     float re(std::uint32_t k) const { return in.re(k); }
-    VEK_FFT_INLINE void load4(std::uint32_t k, V& re, V& im) const {
-        re = _mm_loadu_ps(in.re_ + k);
-        im = _mm_loadu_ps(in.im_ + k);
+    VEK_FFT_INLINE V diff4(std::uint32_t k) const {
+        return _mm_loadu_ps(in.re_ + k) - _mm_loadu_ps(in.im_ + k);
+    }
+    VEK_FFT_INLINE V sum4(std::uint32_t k) const {
+        return _mm_loadu_ps(in.re_ + k) + _mm_loadu_ps(in.im_ + k);
     }
 };
 
@@ -499,7 +489,8 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, data, twiddles, bitrev,
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, data, twiddles, InPlace{});
 }
 
@@ -536,7 +527,8 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev,
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, InterleavedSink{out.p, N});
 }
 
@@ -547,7 +539,8 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev,
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N});
 }
 
@@ -572,7 +565,8 @@ void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twidd
         fold_scale_to(N, W, out, scale);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
+    first_stages_from(N, W, twiddles, bitrev,
+                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
     later_stages(N, W, twiddles, FoldSink{out, N, scale});
 }
 
