@@ -140,6 +140,14 @@ VEK_FFT_INLINE void load_twiddles(const fc32* w, V& re, V& im) {
     im = _mm_shuffle_ps(w01, w23, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
+// The same four twiddles in descending order, w[3] .. w[0].
+VEK_FFT_INLINE void load_twiddles_reversed(const fc32* w, V& re, V& im) {
+    const V w01 = _mm_loadu_ps(&w[0].re);
+    const V w23 = _mm_loadu_ps(&w[2].re);
+    re = _mm_shuffle_ps(w23, w01, _MM_SHUFFLE(0, 2, 0, 2));
+    im = _mm_shuffle_ps(w23, w01, _MM_SHUFFLE(1, 3, 1, 3));
+}
+
 // Twiddles of stage s for the in-place passes' last block k = q - 3 .. q (q = s/4): the
 // fourth lane is the edge term k = q, which the pass recomputes afterwards, so it takes
 // a dummy entry and nothing past the stage's q - 1 entries is read.
@@ -206,25 +214,56 @@ void stage_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* w) {
 // G0 and G1, the butterfly k of stage s in G0 and in G1 and the butterflies k and
 // h - k of stage 2s (h = s/2) together read and write the same eight positions
 // k, h - k, h + k, s - k of G0 and G1; so do the edge terms 0, q, h, h + q (q = s/4).
-// pair_core gives the two stage-2s results for butterflies k .. k + 3, wr and wi being
-// the stage-s twiddles.
-VEK_FFT_INLINE void pair_core(const float* P, std::uint32_t s, std::uint32_t k, V wr, V wi,
-                              const fc32* w2, Four& up, Four& dn) {
-    const std::uint32_t h = s / 2;
-    const Four f0 = single_core(P, s, k, wr, wi);
-    const Four f1 = single_core(P + s, s, k, wr, wi);
-    V ur, ui;
-    load_twiddles(w2 + k - 1, ur, ui);
-    up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);  // stage 2s, butterfly k
-    V vr, vi;
-    load_twiddles(w2 + h - k - 4, vr, vi);
-    dn = butterfly4(f0.b, f0.c, f1.b, f1.c, reverse(vr), reverse(vi));  // h - k
-}
+//
+// PairAt runs the butterflies k .. k + 3 of both halves at stage s and the butterflies k .. k + 3
+// and h - k - 3 .. h - k at stage 2s (h = s/2), from the block whose ascending and
+// descending quadruples in the first half start at a = P + k and b = P + h - k - 3 (the
+// others lie h, s and s + h past them). wr and wi are the stage-s twiddles; u and v point
+// at the stage-2s twiddles for k and for h - k - 3.
+struct PairAt {
+    std::ptrdiff_t h, s, sh;
+    VEK_FFT_INLINE void run(const float* a, const float* b, V wr, V wi, const fc32* u,
+                            const fc32* v, Four& up, Four& dn) const {
+        const Four f0 = butterfly4(_mm_loadu_ps(a), reverse(_mm_loadu_ps(b)), _mm_loadu_ps(a + h),
+                                   reverse(_mm_loadu_ps(b + h)), wr, wi);
+        const Four f1 = butterfly4(_mm_loadu_ps(a + s), reverse(_mm_loadu_ps(b + s)),
+                                   _mm_loadu_ps(a + sh), reverse(_mm_loadu_ps(b + sh)), wr, wi);
+        V ur, ui;
+        load_twiddles(u, ur, ui);
+        up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);  // stage 2s, butterfly k
+        V vr, vi;
+        load_twiddles_reversed(v, vr, vi);
+        dn = butterfly4(f0.b, f0.c, f1.b, f1.c, vr, vi);  // h - k
+    }
+    VEK_FFT_INLINE void store(float* a, float* b, const Four& up, const Four& dn) const {
+        _mm_storeu_ps(a, up.a);
+        _mm_storeu_ps(b, reverse(dn.a));
+        _mm_storeu_ps(a + h, dn.b);
+        _mm_storeu_ps(b + h, reverse(up.b));
+        _mm_storeu_ps(a + s, up.c);
+        _mm_storeu_ps(b + s, reverse(dn.c));
+        _mm_storeu_ps(a + sh, dn.e);
+        _mm_storeu_ps(b + sh, reverse(up.e));
+    }
+};
 
-VEK_FFT_INLINE void store_pair(float* P, std::uint32_t s, std::uint32_t k, const Four& up,
-                               const Four& dn) {
-    store_four(P, s, k, Four{up.a, dn.a, dn.b, up.b});
-    store_four(P + s, s, k, Four{up.c, dn.c, dn.e, up.e});
+// The ordinary blocks of a pair pass, k = 1, 5, .. while k < q - 3, walked by pointers.
+VEK_FFT_INLINE void pair_blocks(float* P, std::uint32_t s, const fc32* ws, const fc32* w2) {
+    const PairAt at{s / 2, s, s + s / 2};
+    const std::ptrdiff_t h = at.h;
+    float* a = P + 1;
+    float* b = P + h - 4;
+    float* const end = P + (s / 4 - 3);
+    const fc32* w = ws;
+    const fc32* u = w2;
+    const fc32* v = w2 + h - 5;
+    for (; a < end; a += 4, b -= 4, w += 4, u += 4, v -= 4) {
+        V wr, wi;
+        load_twiddles(w, wr, wi);
+        Four up, dn;
+        at.run(a, b, wr, wi, u, v, up, dn);
+        at.store(a, b, up, dn);
+    }
 }
 
 // The edge terms of a pair pass from the group's values before the pass: stage s at
@@ -260,8 +299,9 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
         V wr, wi;
         Four up, dn;
         load_last_twiddles(ws, q, wr, wi);
-        pair_core(P, s, q - 3, wr, wi, w2, up, dn);
-        store_pair(P, s, q - 3, up, dn);
+        const PairAt at{h, s, s + h};
+        at.run(P + q - 3, P + h - q, wr, wi, w2 + q - 4, w2 + h - q - 1, up, dn);
+        at.store(P + q - 3, P + h - q, up, dn);
         P[0] = e.bin0;
         P[s] = e.bin_s;
         P[h] = e.re_h;
@@ -270,11 +310,7 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
         P[2 * s - q] = e.im_q;
         P[s - q] = e.re_sq;
         P[s + q] = e.im_sq;
-        for (std::uint32_t k = 1; k < q - 3; k += 4) {
-            load_twiddles(ws + k - 1, wr, wi);
-            pair_core(P, s, k, wr, wi, w2, up, dn);
-            store_pair(P, s, k, up, dn);
-        }
+        pair_blocks(P, s, ws, w2);
     }
 }
 
@@ -317,11 +353,12 @@ void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
     sink.one(h, e.re_h, e.im_h);
     sink.one(q, e.re_q, e.im_q);
     sink.one(s - q, e.re_sq, e.im_sq);
+    const PairAt at{h, s, s + h};
     auto four = [&](std::uint32_t k) {
         V wr, wi;
         load_twiddles(ws + k - 1, wr, wi);
         Four up, dn;
-        pair_core(P, s, k, wr, wi, w2, up, dn);
+        at.run(P + k, P + h - k - 3, wr, wi, w2 + k - 1, w2 + h - k - 4, up, dn);
         sink.two(k, up.a, up.e, up.b, up.c);
         sink.two(h + k, dn.b, dn.c, dn.a, dn.e);
     };
