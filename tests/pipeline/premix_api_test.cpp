@@ -383,3 +383,81 @@ TEST(PremixApi, CallerArraysAreCheckedBeforeAnythingChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A waiting change that widens the output mid-call (headphones re-lay four channels into
+// six) must not reach beyond the caller's output pointers; the next call passes six.
+TEST(PremixApi, OutputWidenedMidCallStaysWithinTheCallersOutputs) {
+    Api a;
+    const std::uint64_t m = 0xf;
+    ASSERT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &m), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 2);
+    constexpr int n = 12 * kN;
+    std::vector<float> src(4 * n, 0.25f);
+    vek_test::GuardedBuffer<float> o0(n), o1(n);
+    const void* in[4];
+    for (int c = 0; c < 4; ++c) in[c] = src.data() + c * n;
+    void* out[2] = {o0.data(), o1.data()};
+    ASSERT_EQ(VEK_TovraPremix_API_Process(a.h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, n), 0);
+    EXPECT_TRUE(o0.GuardsIntact());
+    EXPECT_TRUE(o1.GuardsIntact());
+    EXPECT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 6);
+    std::vector<float> wide(6 * kN);
+    void* out6[6];
+    for (int c = 0; c < 6; ++c) out6[c] = wide.data() + c * kN;
+    ASSERT_EQ(VEK_TovraPremix_API_Process(a.h, in, 1, VEK_PCM_FORMAT_F32, out6, 1, VEK_PCM_FORMAT_F32, kN), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A core that re-lays the plane array it is given (as a core may on an error path or in
+// a bypass that keeps its re-layout): the object hands it a copy per frame, so the next
+// frame is still routed plane by plane.
+std::int32_t relaying_process(void* core, float** in, float** out, std::int32_t nch, std::uint32_t maskLo,
+                              std::int32_t n, void* ws) {
+    const std::int32_t r = VEK_TovraPremix_Process(core, in, out, nch, maskLo, n, ws);
+    float* first = in[0];
+    in[0] = in[1];
+    in[1] = first;
+    return r;
+}
+
+std::int32_t failing_create(void**, void*) { return VEK_ERR_NO_MEMORY; }
+
+TEST(PremixApi, CoreGetsAPerFrameCopyOfThePlaneArray) {
+    static VEK_TovraApiStage stage = kVekPremixApiStage;
+    stage.coreProcess = relaying_process;
+    std::vector<std::uint8_t> mem(vek_api_get_sizeof(&stage, sizeof(VEK_TovraPremixApi)) + 16);
+    void* h = mem.data();
+    ASSERT_EQ(vek_api_initialize(h, &stage, sizeof(VEK_TovraPremixApi), offsetof(VEK_TovraPremixApi, params)), 0);
+    const std::int32_t bypass = 0x19, direct = 0;
+    ASSERT_EQ(vek_api_set_param(h, VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, &bypass), 0);
+    ASSERT_EQ(vek_api_set_param(h, VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, &direct), 0);
+    std::vector<float> l(kN, 0.5f), r(kN, -0.25f), ol(kN), orr(kN);
+    const void* in[2] = {l.data(), r.data()};
+    void* out[2] = {ol.data(), orr.data()};
+    for (int f = 0; f < 3; ++f) {
+        ASSERT_EQ(vek_api_process(h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, kN), 0);
+        EXPECT_EQ(ol[7], 0.5f) << f;
+        EXPECT_EQ(orr[7], -0.25f) << f;
+    }
+    EXPECT_EQ(vek_api_deinitialize(h), 0);
+}
+
+// Create gives its heap block back when Initialize fails (the leak checker of the
+// sanitizer build reports it otherwise).
+TEST(PremixApi, CreateReleasesItsBlockWhenInitializeFails) {
+    static VEK_TovraApiStage stage = kVekPremixApiStage;
+    stage.coreCreate = failing_create;
+    void* h = reinterpret_cast<void*>(16);
+    EXPECT_EQ(vek_api_create(&h, &stage, sizeof(VEK_TovraPremixApi), offsetof(VEK_TovraPremixApi, params)),
+              VEK_ERR_NO_MEMORY);
+    EXPECT_EQ(h, nullptr);
+}
+
+}  // namespace
