@@ -41,11 +41,15 @@ void VEK_Oriel2_CalcPersonalization(VEK_Oriel2_Working* w) {
     w->fittedShape = fit.shape;
     // Shape r is the 1 dB response of coefficient row r + 1.
     const float (*row)[kSetSize] = w->highShelfTable[fit.shape + 1];
+    bool changed = false;
     for (int c = 0; c < kHighShelfCols; ++c) {
         for (int j = 0; j < 3; ++j) {
+            changed = changed || w->fittedB[c][j] != row[c][j] || w->fittedA[c][j] != row[c][3 + j];
             w->fittedB[c][j] = row[c][j];
             w->fittedA[c][j] = row[c][3 + j];
         }
     }
-    ++w->fitGeneration;
+    // Only a fit that changes the fitted row makes Process load it again: a host that
+    // sends the same hearing test again must not restart the running shelf.
+    if (changed) ++w->fitGeneration;
 }

@@ -415,17 +415,7 @@ void later_stages(std::uint32_t N, float* d, const fc32* tw, const Sink& sink) {
 // All stages of a permuted sequence.
 void stages(std::uint32_t N, float* d, const fc32* tw) {
     if (N < 64) {
-        for (std::uint32_t i = 0; i < N; i += 2) {
-            const float a = d[i];
-            const float b = d[i + 1];
-            d[i] = a + b;
-            d[i + 1] = a - b;
-        }
-        std::uint32_t off = 0;
-        for (std::uint32_t s = 4; s <= N; s *= 2) {
-            for (std::uint32_t i = 0; i < N; i += s) merge_group(d + i, s, tw + off, [](float v) { return v; });
-            if (s >= 8) off += s / 4 - 1;
-        }
+        scalar_stages(N, d, tw);
         return;
     }
     first_stages_x4(N, d, tw);
@@ -438,11 +428,11 @@ template <class Spec>
 VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t row, std::uint32_t m) {
     if (row < 8) {  // m < N/2
         V v = in.diff4(m);
-        if (m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
+        if (row == 0 && m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
         return v;
     }
     V v = reverse(in.sum4(N - m - 3));
-    if (m == N / 2) v = _mm_move_ss(v, _mm_set_ss(in.re(N / 2)));
+    if (row == 8 && m == N / 2) v = _mm_move_ss(v, _mm_set_ss(in.re(N / 2)));
     return v;
 }
 
@@ -499,7 +489,8 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, data, twiddles, bitrev,
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, data, twiddles, InPlace{});
 }
 
@@ -536,7 +527,8 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev,
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, InterleavedSink{out.p, N});
 }
 
@@ -547,7 +539,8 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+    first_stages_from(N, W, twiddles, bitrev,
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
     later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N});
 }
 
@@ -572,7 +565,8 @@ void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twidd
         fold_scale_to(N, W, out, scale);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
+    first_stages_from(N, W, twiddles, bitrev,
+                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
     later_stages(N, W, twiddles, FoldSink{out, N, scale});
 }
 

@@ -38,7 +38,8 @@ std::uint64_t build_tables(vek_flib_fft_f32_t* base, std::uint32_t N) {
                     tw[at] = fc32{kStage8Cos, -kStage8Sin};
                 } else {
                     const double a = (kTwoPi / s) * k;
-                    tw[at] = fc32{static_cast<float>(std::cos(a)), -static_cast<float>(std::sin(a))};
+                    tw[at] = fc32{static_cast<float>(std::cos(a)),
+                                  -static_cast<float>(std::sin(a))};
                 }
             }
         }

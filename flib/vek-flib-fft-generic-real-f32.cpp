@@ -4,17 +4,20 @@
 
 namespace vek_fft {
 
-namespace {
-
-void merge_stages(std::uint32_t N, float* d, const fc32* tw) {
+void scalar_stages(std::uint32_t N, float* d, const fc32* tw) {
+    for (std::uint32_t i = 0; i < N; i += 2) {
+        const float a = d[i];
+        const float b = d[i + 1];
+        d[i] = a + b;
+        d[i + 1] = a - b;
+    }
     std::uint32_t off = 0;
     for (std::uint32_t s = 4; s <= N; s *= 2) {
-        for (std::uint32_t i = 0; i < N; i += s) merge_group(d + i, s, tw + off, [](float v) { return v; });
+        for (std::uint32_t i = 0; i < N; i += s)
+            merge_group(d + i, s, tw + off, [](float v) { return v; });
         if (s >= 8) off += s / 4 - 1;
     }
 }
-
-}  // namespace
 
 void real_core_scalar(std::uint32_t N, float* d, const fc32* tw, const std::uint32_t* bitrev,
                       bool half_zero) {
@@ -28,16 +31,10 @@ void real_core_scalar(std::uint32_t N, float* d, const fc32* tw, const std::uint
                 d[j] = t;
             }
         }
-        for (std::uint32_t i = 0; i < N; i += 2) {
-            const float a = d[i];
-            const float b = d[i + 1];
-            d[i] = a + b;
-            d[i + 1] = a - b;
-        }
     } else {
         // After the permutation every odd position holds one of the zeros of the upper
-        // half, and every even position a sample of the lower half, so the length-2
-        // butterflies become copies. Even positions below N/2 swap among themselves; an
+        // half, and every even position a sample of the lower half (so the length-2
+        // butterflies only copy). Even positions below N/2 swap among themselves; an
         // even position at or above N/2 takes the sample of its odd partner below N/2.
         for (std::uint32_t i = 0; i < N; i += 2) {
             const std::uint32_t j = bitrev[i];
@@ -51,9 +48,9 @@ void real_core_scalar(std::uint32_t N, float* d, const fc32* tw, const std::uint
                 d[i] = d[j];
             }
         }
-        for (std::uint32_t i = 0; i < N; i += 2) d[i + 1] = d[i];
+        for (std::uint32_t i = 1; i < N; i += 2) d[i] = 0.0f;
     }
-    merge_stages(N, d, tw);
+    scalar_stages(N, d, tw);
 }
 
 void fold_hartley(std::uint32_t N, float* d) {

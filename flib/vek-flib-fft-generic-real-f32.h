@@ -39,6 +39,9 @@ void real_core_scalar(std::uint32_t N, float* data, const fc32* twiddles,
 void real_core_ola_scalar(std::uint32_t N, float* data, const fc32* twiddles,
                           const std::uint32_t* bitrev, float* ola);
 
+// All stages 2 .. N of a permuted sequence, one butterfly at a time.
+void scalar_stages(std::uint32_t N, float* data, const fc32* twiddles);
+
 // The fastest form of the power-of-two real core, with standard-sign halfcomplex output
 // (the real core without its final negation).
 void real_core_standard(std::uint32_t N, float* data, const fc32* twiddles,
@@ -54,7 +57,8 @@ void real_core_standard(std::uint32_t N, float* data, const fc32* twiddles,
 // w points at the stage's twiddles w(s,1) .. w(s,s/4 - 1). T is float, or a vector type
 // holding the same position of several groups side by side; splat makes a T of a float.
 template <class T, class Splat>
-inline __attribute__((always_inline)) void merge_group(T* g, std::uint32_t s, const fc32* w, Splat splat) {
+inline __attribute__((always_inline)) void merge_group(T* g, std::uint32_t s, const fc32* w,
+                                                      Splat splat) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
     const T e0 = g[0];

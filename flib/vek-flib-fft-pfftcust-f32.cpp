@@ -10,5 +10,6 @@ void vek_flib_fft_f32_complex_core_np2_custom(std::uint32_t N, fc32* data, const
         return;
     }
     vek_fft::np2_pass(N, N, 3, data, twiddles, work);
-    for (std::uint32_t m = N / 3; m > 1; m /= 2) vek_fft::np2_pass_radix2_simd(N, m, data, twiddles, work);
+    for (std::uint32_t m = N / 3; m > 1; m /= 2)
+        vek_fft::np2_pass_radix2_simd(N, m, data, twiddles, work);
 }

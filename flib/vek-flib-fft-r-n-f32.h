@@ -11,7 +11,8 @@
 struct vek_flib_fft_r_n_f32_t {
     vek_flib_fft_f32_t fft;  // tables follow directly behind
 };
-static_assert(std::is_standard_layout_v<vek_flib_fft_r_n_f32_t> && offsetof(vek_flib_fft_r_n_f32_t, fft) == 0);
+static_assert(std::is_standard_layout_v<vek_flib_fft_r_n_f32_t>);
+static_assert(offsetof(vek_flib_fft_r_n_f32_t, fft) == 0);
 static_assert(sizeof(vek_flib_fft_r_n_f32_t) == sizeof(vek_flib_fft_f32_t));
 
 std::uint32_t vek_flib_fft_r_n_f32_t_sizeof_instance(std::uint32_t N);

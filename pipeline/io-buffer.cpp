@@ -130,10 +130,16 @@ std::int32_t VEKIOBufferCopyInOutSamples(VEKIOBuffer* io, void** in, std::int32_
                                          std::int32_t outFmt, std::int32_t* remaining,
                                          std::int32_t inPlaneFmt, std::int32_t outPlaneFmt) {
     if (!io || !remaining || *remaining < 0) return VEK_PCM_ERR_ARGUMENT;
-    const std::uint32_t room = io->frame - std::min(io->inFill, io->frame);
+    // In direct mode every call brings a frame of its own. A cycle that stopped part-way
+    // (a processing step that failed between the reset and the hand-out) leaves a stale
+    // frame behind; it is dropped below, so that one failed frame cannot wedge the buffer.
+    const bool direct = io->mode == kDirect;
+    const bool stale = direct && (io->inFill != 0 || io->outLeft != 0);
+    const std::uint32_t fill = direct ? 0 : std::min(io->inFill, io->frame);
+    const std::uint32_t room = io->frame - fill;
     const auto k = static_cast<std::int32_t>(
         std::min(static_cast<std::uint32_t>(*remaining), room));
-    if (io->mode == kDirect && k != static_cast<std::int32_t>(io->frame)) return VEK_PCM_ERR_ARGUMENT;
+    if (direct && k != static_cast<std::int32_t>(io->frame)) return VEK_PCM_ERR_ARGUMENT;
 
     // Everything the cycle will use is checked before anything moves. Direct mode hands
     // its frame out in VEKIOBufferCopyOutSamples, through the same output pointers.
@@ -142,6 +148,10 @@ std::int32_t VEKIOBufferCopyInOutSamples(VEKIOBuffer* io, void** in, std::int32_
         return VEK_PCM_ERR_FORMAT;
     if (!all_present(in, io->nin) || !all_present(out, io->nout)) return VEK_PCM_ERR_ARGUMENT;
 
+    if (stale) {
+        VEKIOBufferReset(io);
+        io->outLeft = 0;
+    }
     *remaining -= k;
     std::int32_t r = planes_from_caller(in, inStride, inFmt, io->inCur, inPlaneFmt, io->nin, k);
     if (r < 0) return r;

@@ -398,6 +398,29 @@ TEST(Oriel2Process, NewFitReachesThePersonalShelf) {
     block(nullptr);
 }
 
+TEST(Oriel2Process, SameHearingTestAgainKeepsThePersonalShelfRunning) {
+    Instance e;
+    Planes p(2);
+    RefChannel ref[2];
+    VEK_Oriel2_SetMode(e.h, 3);
+    int b = 0;
+    auto block = [&](const float* set) {
+        p.load(b);
+        std::vector<double> want[2];
+        for (int c = 0; c < 2; ++c) want[c] = ref[c].shelf(p.input(c), set);
+        ASSERT_EQ(VEK_Oriel2_Process(e.h, p.inp, p.outp, 2, kN, p.ws.data()), VEK_OK);
+        for (int c = 0; c < 2; ++c) EXPECT_LT(rel_error(p.outp[c], want[c]), kTol) << "block " << b;
+        ++b;
+    };
+    block(highShelfCoef48k[6][10]);
+    block(nullptr);
+    const std::int32_t same[7] = {-628, -710, -710, -750, -770, -730, -604};
+    ASSERT_EQ(VEK_Oriel2_SetHTest(e.h, same), VEK_OK);
+    ASSERT_EQ(VEK_Oriel2_SetMode(e.h, 3), VEK_OK);
+    block(nullptr);  // no reload, no cross-fade: the shelf runs on with its state
+    block(nullptr);
+}
+
 TEST(Oriel2Iir, LoadersNormaliseAndRejectBadIndices) {
     alignas(16) float coef[5] = {9, 9, 9, 9, 9};
     vek_flib_iir2_tdf2_f32_t s;

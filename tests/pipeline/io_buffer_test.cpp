@@ -170,6 +170,26 @@ TEST(IoBuffer, DirectModeTakesWholeFramesOnly) {
     EXPECT_EQ(minFrame, 1);
 }
 
+// A frame whose processing fails after the reset is never handed out; in direct mode the
+// next call drops it and carries on with its own frame instead of failing from then on.
+TEST(IoBuffer, DirectModeRecoversFromAFrameThatWasNotProcessed) {
+    Harness h;
+    ASSERT_EQ(VEKIOBufferUpdateandConfigure(&h.io, 0, nullptr, nullptr), 0);
+    expect_stream(h, {512}, 0, 0, 0);
+    // The cycle stops after the reset, as a Process call whose stage failed does.
+    PlanarChunk failed(512, 512);
+    std::int32_t remaining = 512;
+    void* ci[kCh] = {failed.ins()[0], failed.ins()[1]};
+    void* co[kCh] = {failed.outs()[0], failed.outs()[1]};
+    ASSERT_EQ(VEKIOBufferCopyInOutSamples(&h.io, ci, 1, 0, co, 1, 0, &remaining, 0, 0), 0);
+    ASSERT_EQ(VEKIOBufferCheckValidFrame(&h.io), 1);
+    ASSERT_EQ(VEKIOBufferReset(&h.io), 0);
+    // Later whole frames are processed and handed out at once, as before.
+    expect_stream(h, {512, 1024, 512}, 1024, 0, 0);
+    EXPECT_EQ(h.framesProcessed, 5);
+    EXPECT_TRUE(h.guards_intact());
+}
+
 // Switching modes, also with a partly filled frame, hands out only samples of the
 // stream: a partial frame is dropped, the first buffered frame is silence.
 TEST(IoBuffer, ModeRoundTripsHandOutOnlyValidSamples) {
