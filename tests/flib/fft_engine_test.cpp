@@ -73,6 +73,10 @@ TEST(FftEngine, SizeQueriesCoverTheLayout) {
     EXPECT_EQ(vek_flib_fft_f32_sizeof_workbuff_generic(0), 4u);
     EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(4), kHeader + 4 * 4 + 12);
     EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic(0), kHeader + 4);
+    // Beyond 2^24 points the byte counts would leave 32 bits; no such instance is made.
+    EXPECT_EQ(vek_flib_fft_f32_sizeof_instance_generic((1u << 24) * 2), 0u);
+    EXPECT_EQ(vek_flib_fft_f32_sizeof_plan((1u << 24) * 2), 0u);
+    EXPECT_EQ(vek_flib_fft_f32_sizeof_workbuff_generic((1u << 24) * 3), 0u);
 }
 
 TEST(FftEngine, TablesOfEightAndTwentyFour) {
@@ -355,6 +359,22 @@ TEST_F(FftPlanRegistry, InstanceBorrowsARegisteredPlan) {
     std::vector<float> d(n, 1.0f);
     vek_flib_fft_f32_real_generic(e.inst(), d.data());
     EXPECT_EQ(d[0], float(n));
+}
+
+// A front end that borrowed a plan holds only its header; deinitialize zeroes that
+// much even when the plan is gone and the size query has grown back to full tables.
+TEST_F(FftPlanRegistry, DeinitializeOfABorrowingInstanceStaysInItsBlock) {
+    const std::uint32_t n = 128;
+    GuardedBlock mem(vek_flib_fft_f32_sizeof_plan(n));
+    ASSERT_EQ(vek_flib_fft_f32_create_plan(n, mem.data()), 0);
+    GuardedBlock block(vek_flib_fft_r_i_f32_t_sizeof_instance(n), 0, 64, 0x77);
+    auto* fe = reinterpret_cast<vek_flib_fft_r_i_f32_t*>(block.data());
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_initialize(fe, n), 0);
+    ASSERT_EQ(vek_flib_fft_f32_destroy_plan(n), 0);
+    EXPECT_GT(vek_flib_fft_r_i_f32_t_sizeof_instance(n), block.size());
+    EXPECT_EQ(vek_flib_fft_r_i_f32_t_deinitialize(fe), 0);
+    for (std::size_t i = 0; i < block.size(); ++i) EXPECT_EQ(block[i], 0) << i;
+    EXPECT_TRUE(block.GuardsIntact());
 }
 
 }  // namespace
