@@ -172,6 +172,20 @@ std::int32_t set_shadow_controls(VEK_TovraApiObject* a, std::uint32_t id, const 
 
 }  // namespace
 
+std::int32_t vek_api_update_fader_trigger(void* h) {
+    VEK_TovraApiObject* a = vek_api_object(h);
+    if (!a) return VEK_ERR_INVALID_ARG;
+    bool blockApplied = false;
+    return run_trigger(a, &blockApplied);
+}
+
+std::int32_t vek_api_reset_default_config(void* h) {
+    VEK_TovraApiObject* a = vek_api_object(h);
+    if (!a) return VEK_ERR_INVALID_ARG;
+    header_defaults(a);
+    return default_fade_lengths(a);
+}
+
 VEK_TovraApiObject* vek_api_object(void* h) {
     if (!h) return nullptr;
     const std::uint64_t addr = reinterpret_cast<std::uintptr_t>(h);

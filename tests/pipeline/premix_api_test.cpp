@@ -298,6 +298,32 @@ TEST(PremixApi, ChangeWhileAVFadeIsArmedWaitsForItsBottom) {
     EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32), -2000);
 }
 
+// The trigger step and the header reset as operations of their own.
+TEST(PremixApi, TriggerStepAndHeaderResetOnTheirOwn) {
+    EXPECT_EQ(UpdatePremixFaderTrigger(nullptr), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(ResetTovraDefaultConfig(nullptr), VEK_ERR_INVALID_ARG);
+    Api a;
+    EXPECT_EQ(UpdatePremixFaderTrigger(a.h), 0);  // trigger off: nothing happens
+    EXPECT_EQ(a.status(), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+    EXPECT_EQ(UpdatePremixFaderTrigger(a.h), 0);  // idle fader: a v-fade starts, shadow on
+    EXPECT_EQ(a.status(), VEK_FLIB_FADER_STATUS_FADE_OUT_START);
+    EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32), 1);
+
+    Api b;
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32, 1), 0);
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_PREMIX_FADER_HOLD_LENGTH_I32, 3), 0);
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, -3000), 0);
+    std::uint64_t mask = 0x3f;
+    ASSERT_EQ(VEK_TovraPremix_API_SetParam(b.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &mask), 0);
+    ASSERT_EQ(ResetTovraDefaultConfig(b.h), 0);
+    EXPECT_EQ(b.get64(VEK_PARAM_INPUT_CHANNEL_MASK_I64), 0x6u);
+    EXPECT_EQ(b.get(VEK_PARAM_INPUT_CHANNELS_I32), 2);
+    EXPECT_EQ(b.get(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32), 4);
+    EXPECT_EQ(b.get(VEK_PARAM_TOVRA_PREMIX_FADER_HOLD_LENGTH_I32), 3);  // the hold is kept
+    EXPECT_EQ(b.get(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32), -3000);    // the core is untouched
+}
+
 TEST(PremixApi, RejectedValueDoesNotBlockLaterReleases) {
     Api a;
     // Shadow off: rejected at once and not recorded.
