@@ -128,8 +128,9 @@ void release_waiting(void* h, VEK_TovraApiObject* a) {
     (void)vek_api_set_param(h, VEK_PARAM_RESET_INTERNAL_BUFFER_NUL, nullptr);
 }
 
-// The automatic trigger after a recorded change.
-std::int32_t run_trigger(VEK_TovraApiObject* a) {
+// The automatic trigger after a recorded change. *blockApplied tells whether it left
+// shadow mode (so the whole block has been applied, or refused as busy).
+std::int32_t run_trigger(VEK_TovraApiObject* a, bool* blockApplied) {
     if (a->trigger > 1 || a->trigger < 0) return VEK_ERR_INVALID_ARG;
     if (a->trigger == 0) return VEK_OK;
     std::int32_t status = 0;
@@ -138,6 +139,7 @@ std::int32_t run_trigger(VEK_TovraApiObject* a) {
     if (status != VEK_FLIB_FADER_STATUS_IDLE) {
         // A v-fade already runs: the change joins it, or lands now while the output sits
         // at the floor.
+        *blockApplied = a->shadow == 1;
         return set_shadow_mode(a, 0);
     }
     r = set_shadow_mode(a, 1);
@@ -151,22 +153,38 @@ std::int32_t run_trigger(VEK_TovraApiObject* a) {
     if ((r = fader_status(a, &status)) < 0) return r;
     if (status == VEK_FLIB_FADER_STATUS_FADE_IN_START || status == VEK_FLIB_FADER_STATUS_IDLE) {
         a->triggerPending = 0;
+        *blockApplied = true;
         return set_shadow_mode(a, 0);
     }
     return VEK_OK;
 }
 
 // Records a value in the shadow block (or applies an id that the block does not record).
-std::int32_t set_shadow_controls(VEK_TovraApiObject* a, std::uint32_t id, const void* value) {
+std::int32_t set_shadow_controls(VEK_TovraApiObject* a, std::uint32_t id, const void* value,
+                                 bool* blockApplied) {
     const VEK_TovraApiStage* st = a->stage;
     const VEK_TovraApiField* f = find_field(st, id);
     if (!f) return vek_api_set_param_core(a, id, value);
     std::memcpy(a->params + f->offset, value, f->width);
     if (is_quiet(st, id)) return VEK_OK;
-    return run_trigger(a);
+    return run_trigger(a, blockApplied);
 }
 
 }  // namespace
+
+std::int32_t vek_api_update_fader_trigger(void* h) {
+    VEK_TovraApiObject* a = vek_api_object(h);
+    if (!a) return VEK_ERR_INVALID_ARG;
+    bool blockApplied = false;
+    return run_trigger(a, &blockApplied);
+}
+
+std::int32_t vek_api_reset_default_config(void* h) {
+    VEK_TovraApiObject* a = vek_api_object(h);
+    if (!a) return VEK_ERR_INVALID_ARG;
+    header_defaults(a);
+    return default_fade_lengths(a);
+}
 
 VEK_TovraApiObject* vek_api_object(void* h) {
     if (!h) return nullptr;
@@ -294,13 +312,14 @@ std::int32_t vek_api_set_param(void* h, std::uint32_t id, const void* value) {
         std::uint8_t old[kMaxRestoreBytes];
         const bool keep_old = f && f->width <= sizeof old;
         if (keep_old) std::memcpy(old, a->params + f->offset, f->width);
-        r = set_shadow_controls(a, id, value);
+        bool blockApplied = false;
+        r = set_shadow_controls(a, id, value, &blockApplied);
         if (r < 0) {
             if (keep_old) std::memcpy(a->params + f->offset, old, f->width);
             return r;
         }
         applied = !f;
-        if (a->shadow == 0 && s0 == 0 && !applied) {
+        if (a->shadow == 0 && s0 == 0 && !applied && !blockApplied) {
             // Shadow mode off: the recorded value is applied at once; a value the core
             // rejects is not kept in the shadow block.
             const std::int32_t rc = vek_api_set_param_core(a, id, value);
@@ -441,8 +460,8 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
     if (a->inCh > 8 || a->inCh < 0 || a->outCh > 8 || a->outCh < 0) return VEK_ERR_INVALID_ARG;
     const std::int32_t c0 = a->outCh;
     // Every caller entry that the call will use is checked before anything changes.
-    void* ins[8];
-    void* outs[8];
+    void* ins[8] = {};
+    void* outs[8] = {};
     for (std::int32_t c = 0; c < a->inCh; ++c) {
         if (!in[c]) return VEK_ERR_INVALID_ARG;
         ins[c] = const_cast<void*>(in[c]);

@@ -135,6 +135,12 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
 // Applies one id to the core side (the common parameters, the stage's own ids, then the
 // conversion layer).
 std::int32_t vek_api_set_param_core(VEK_TovraApiObject* a, std::uint32_t id, const void* value);
+// The automatic trigger step on its own, as it runs after a recorded change: with the
+// trigger on, an idle fader starts a v-fade that holds the shadow block until its bottom.
+std::int32_t vek_api_update_fader_trigger(void* h);
+// The header defaults with the default fade lengths; the core and the re-blocking buffer
+// are left as they are.
+std::int32_t vek_api_reset_default_config(void* h);
 // Re-reads the core's output layout; on a change cleans the core and re-points the
 // re-blocking buffer at the new channel count.
 void vek_api_refresh_layout(VEK_TovraApiObject* a);

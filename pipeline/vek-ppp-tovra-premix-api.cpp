@@ -263,3 +263,7 @@ int32_t VEK_TovraPremix_API_Process(void* h, const void* const* in, int32_t inSt
 }
 
 }  // extern "C"
+
+std::int32_t UpdatePremixFaderTrigger(void* h) { return vek_api_update_fader_trigger(h); }
+
+std::int32_t ResetTovraDefaultConfig(void* h) { return vek_api_reset_default_config(h); }

@@ -29,3 +29,9 @@ static_assert(offsetof(VEK_TovraPremixParams, bypassMode176k192k) == 140);
 static_assert(offsetof(VEK_TovraPremixParams, streamGainDownstream) == 144);
 static_assert(offsetof(VEK_TovraPremixParams, headroomLimit) == 148);
 static_assert(offsetof(VEK_TovraPremixParams, headroomRatio) == 152);
+
+// The automatic trigger step of a premix instance on its own; no exported call uses it.
+std::int32_t UpdatePremixFaderTrigger(void* h);
+// The premix header defaults and default fade lengths, without touching the core or the
+// re-blocking buffer; no exported call uses it.
+std::int32_t ResetTovraDefaultConfig(void* h);

@@ -371,54 +371,51 @@ TEST(Oriel2Process, CleanLeavesNoOldBoost) {
     }
 }
 
+// The personal mode run block by block against the double-precision shelf; each block
+// names the set the shelf must move to, or null to keep running the one it has.
+struct PersonalRun {
+    Instance e;
+    Planes p{2};
+    RefChannel ref[2];
+    int b = 0;
+
+    PersonalRun() { VEK_Oriel2_SetMode(e.h, 3); }
+
+    void block(const float* set) {
+        p.load(b);
+        std::vector<double> want[2];
+        for (int c = 0; c < 2; ++c) want[c] = ref[c].shelf(p.input(c), set);
+        ASSERT_EQ(VEK_Oriel2_Process(e.h, p.inp, p.outp, 2, kN, p.ws.data()), VEK_OK);
+        for (int c = 0; c < 2; ++c) EXPECT_LT(rel_error(p.outp[c], want[c]), kTol) << "block " << b;
+        ++b;
+    }
+};
+
 // A new hearing test that changes the fitted shape but not the column: the personal mode
 // must move to the new fit.
 TEST(Oriel2Process, NewFitReachesThePersonalShelf) {
-    Instance e;
-    Planes p(2);
-    RefChannel ref[2];
-    VEK_Oriel2_SetMode(e.h, 3);
-    int b = 0;
-    auto block = [&](const float* set) {
-        p.load(b);
-        std::vector<double> want[2];
-        for (int c = 0; c < 2; ++c) want[c] = ref[c].shelf(p.input(c), set);
-        ASSERT_EQ(VEK_Oriel2_Process(e.h, p.inp, p.outp, 2, kN, p.ws.data()), VEK_OK);
-        for (int c = 0; c < 2; ++c) EXPECT_LT(rel_error(p.outp[c], want[c]), kTol) << "block " << b;
-        ++b;
-    };
-    block(highShelfCoef48k[6][10]);
-    block(nullptr);
+    PersonalRun r;
+    r.block(highShelfCoef48k[6][10]);
+    r.block(nullptr);
     const std::int32_t flat_loss[7] = {-628, -710, -710, -750, -700, -700, -624};
-    ASSERT_EQ(VEK_Oriel2_SetHTest(e.h, flat_loss), VEK_OK);
-    const int shape = e.o()->work.fittedShape;
+    ASSERT_EQ(VEK_Oriel2_SetHTest(r.e.h, flat_loss), VEK_OK);
+    const int shape = r.e.o()->work.fittedShape;
     ASSERT_NE(shape, 5);
-    ASSERT_EQ(e.o()->work.personalGain, 10.0f);  // same column, same key
-    block(highShelfCoef48k[shape + 1][10]);
-    block(nullptr);
+    ASSERT_EQ(r.e.o()->work.personalGain, 10.0f);  // same column, same key
+    r.block(highShelfCoef48k[shape + 1][10]);
+    r.block(nullptr);
 }
 
+// Sending the same hearing test and mode again must not restart the running shelf.
 TEST(Oriel2Process, SameHearingTestAgainKeepsThePersonalShelfRunning) {
-    Instance e;
-    Planes p(2);
-    RefChannel ref[2];
-    VEK_Oriel2_SetMode(e.h, 3);
-    int b = 0;
-    auto block = [&](const float* set) {
-        p.load(b);
-        std::vector<double> want[2];
-        for (int c = 0; c < 2; ++c) want[c] = ref[c].shelf(p.input(c), set);
-        ASSERT_EQ(VEK_Oriel2_Process(e.h, p.inp, p.outp, 2, kN, p.ws.data()), VEK_OK);
-        for (int c = 0; c < 2; ++c) EXPECT_LT(rel_error(p.outp[c], want[c]), kTol) << "block " << b;
-        ++b;
-    };
-    block(highShelfCoef48k[6][10]);
-    block(nullptr);
+    PersonalRun r;
+    r.block(highShelfCoef48k[6][10]);
+    r.block(nullptr);
     const std::int32_t same[7] = {-628, -710, -710, -750, -770, -730, -604};
-    ASSERT_EQ(VEK_Oriel2_SetHTest(e.h, same), VEK_OK);
-    ASSERT_EQ(VEK_Oriel2_SetMode(e.h, 3), VEK_OK);
-    block(nullptr);  // no reload, no cross-fade: the shelf runs on with its state
-    block(nullptr);
+    ASSERT_EQ(VEK_Oriel2_SetHTest(r.e.h, same), VEK_OK);
+    ASSERT_EQ(VEK_Oriel2_SetMode(r.e.h, 3), VEK_OK);
+    r.block(nullptr);  // no reload, no cross-fade: the shelf runs on with its state
+    r.block(nullptr);
 }
 
 TEST(Oriel2Iir, LoadersNormaliseAndRejectBadIndices) {

@@ -125,20 +125,20 @@ TEST(FftOverlapAdd, FourCallsMatchDirectConvolution) {
 TEST(FftOverlapAdd, ImpulseInTheTail) {
     const std::uint32_t n = 32;
     Fft f(n);
-    std::vector<float> spec(n + 2), ola(n / 2, 0.0f), out(n / 2, -1.0f);
+    std::vector<float> spectrum(n + 2), ola(n / 2, 0.0f), out(n / 2, -1.0f);
     for (std::uint32_t k = 0; k <= n / 2; ++k) {
         const double a = -2 * std::numbers::pi * k * (n / 2 + 3) / n;
-        spec[2 * k] = float(std::cos(a));
-        spec[2 * k + 1] = float(std::sin(a));
+        spectrum[2 * k] = float(std::cos(a));
+        spectrum[2 * k + 1] = float(std::sin(a));
     }
-    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spec.data(), out.data(), ola.data(), f.ws.data()), 0);
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spectrum.data(), out.data(), ola.data(), f.ws.data()), 0);
     const double tol = 1e-5;
     for (std::uint32_t i = 0; i < n / 2; ++i) {
         EXPECT_NEAR(out[i], 0.0, tol) << i;
         EXPECT_NEAR(ola[i], i == 3 ? double(n) : 0.0, n * tol) << i;
     }
-    std::fill(spec.begin(), spec.end(), 0.0f);
-    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spec.data(), out.data(), ola.data(), f.ws.data()), 0);
+    std::fill(spectrum.begin(), spectrum.end(), 0.0f);
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spectrum.data(), out.data(), ola.data(), f.ws.data()), 0);
     for (std::uint32_t i = 0; i < n / 2; ++i) {
         EXPECT_NEAR(out[i], i == 3 ? 1.0 : 0.0, tol) << i;
         EXPECT_EQ(ola[i], 0.0f) << i;
@@ -148,15 +148,15 @@ TEST(FftOverlapAdd, ImpulseInTheTail) {
 TEST(FftOverlapAdd, EdgeImaginaryPartsAreNotRead) {
     const std::uint32_t n = 128;
     Fft f(n);
-    auto spec = random_signal(n + 2, 77);
-    spec[1] = 0.0f;
-    spec[n + 1] = 0.0f;
+    auto spectrum = random_signal(n + 2, 77);
+    spectrum[1] = 0.0f;
+    spectrum[n + 1] = 0.0f;
     const auto ola0 = random_signal(n / 2, 78);
     std::vector<float> ola_a(ola0), ola_b(ola0), out_a(n / 2), out_b(n / 2);
-    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spec.data(), out_a.data(), ola_a.data(), f.ws.data()), 0);
-    spec[1] = 5.0f;
-    spec[n + 1] = -9.0f;
-    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spec.data(), out_b.data(), ola_b.data(), f.ws.data()), 0);
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spectrum.data(), out_a.data(), ola_a.data(), f.ws.data()), 0);
+    spectrum[1] = 5.0f;
+    spectrum[n + 1] = -9.0f;
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(f.get(), spectrum.data(), out_b.data(), ola_b.data(), f.ws.data()), 0);
     EXPECT_EQ(out_a, out_b);
     EXPECT_EQ(ola_a, ola_b);
 }

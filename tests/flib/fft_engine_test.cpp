@@ -213,19 +213,19 @@ TEST(FftEngine, VectorRealCoresMatchScalarForm) {
         auto* fe = reinterpret_cast<vek_flib_fft_r_i_f32_t*>(
             inst.data() + (16 - reinterpret_cast<std::uintptr_t>(inst.data()) % 16) % 16);
         ASSERT_EQ(vek_flib_fft_r_i_f32_t_initialize(fe, n), 0);
-        std::vector<float> spec(n + 2), want(n + 2, 0.0f);
-        ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward(fe, x.data(), spec.data(), ws.data()), 0);
+        std::vector<float> spectrum(n + 2), want(n + 2, 0.0f);
+        ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward(fe, x.data(), spectrum.data(), ws.data()), 0);
         for (std::uint32_t k = 0; k <= n / 2; ++k) {
             want[2 * k] = b[k];
             if (k != 0 && k != n / 2) want[2 * k + 1] = b[n - k];
         }
-        EXPECT_EQ(spec, want);
+        EXPECT_EQ(spectrum, want);
         std::vector<float> h(n), back(n), y(n);
-        h[0] = spec[0];
-        h[n / 2] = spec[n];
+        h[0] = spectrum[0];
+        h[n / 2] = spectrum[n];
         for (std::uint32_t k = 1; k < n / 2; ++k) {
-            h[k] = spec[2 * k] - spec[2 * k + 1];
-            h[n - k] = spec[2 * k] + spec[2 * k + 1];
+            h[k] = spectrum[2 * k] - spectrum[2 * k + 1];
+            h[n - k] = spectrum[2 * k] + spectrum[2 * k + 1];
         }
         vek_fft::real_core_scalar(n, h.data(), tw, br, false);
         const float scale = 1.0f / float(n);
@@ -235,7 +235,7 @@ TEST(FftEngine, VectorRealCoresMatchScalarForm) {
             y[k] = (h[k] - h[n - k]) * scale;
             y[n - k] = (h[k] + h[n - k]) * scale;
         }
-        ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse(fe, spec.data(), back.data(), ws.data()), 0);
+        ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse(fe, spectrum.data(), back.data(), ws.data()), 0);
         EXPECT_EQ(back, y);
 
         for (std::uint32_t k = n / 2 + 1; k < n; ++k) b[k] = -b[k];

@@ -27,12 +27,12 @@ struct Interleaved {
     static std::uint32_t sizeof_workspace(std::uint32_t n) { return vek_flib_fft_r_i_f32_t_sizeof_workspace(n); }
     static std::int32_t init(T* t, std::uint32_t n) { return vek_flib_fft_r_i_f32_t_initialize(t, n); }
     static std::int32_t deinit(T* t) { return vek_flib_fft_r_i_f32_t_deinitialize(t); }
-    // spec: N + 2 floats interleaved
-    static std::int32_t forward(const T* t, const float* in, float* spec, void* ws) {
-        return vek_flib_fft_r_i_f32_t_forward(t, in, spec, ws);
+    // spectrum: N + 2 floats interleaved
+    static std::int32_t forward(const T* t, const float* in, float* spectrum, void* ws) {
+        return vek_flib_fft_r_i_f32_t_forward(t, in, spectrum, ws);
     }
-    static std::int32_t inverse(const T* t, const float* spec, float* out, void* ws) {
-        return vek_flib_fft_r_i_f32_t_inverse(t, spec, out, ws);
+    static std::int32_t inverse(const T* t, const float* spectrum, float* out, void* ws) {
+        return vek_flib_fft_r_i_f32_t_inverse(t, spectrum, out, ws);
     }
 };
 
@@ -45,41 +45,41 @@ struct Split {
     static std::uint32_t sizeof_workspace(std::uint32_t n) { return vek_flib_fft_r_n_f32_t_sizeof_workspace(n); }
     static std::int32_t init(T* t, std::uint32_t n) { return vek_flib_fft_r_n_f32_t_initialize(t, n); }
     static std::int32_t deinit(T* t) { return vek_flib_fft_r_n_f32_t_deinitialize(t); }
-    static std::int32_t forward(const T* t, const float* in, float* spec, void* ws) {
-        return vek_flib_fft_r_n_f32_t_forward(t, in, spec, spec + (t ? t->fft.N / 2 + 1 : 0), ws);
+    static std::int32_t forward(const T* t, const float* in, float* spectrum, void* ws) {
+        return vek_flib_fft_r_n_f32_t_forward(t, in, spectrum, spectrum + (t ? t->fft.N / 2 + 1 : 0), ws);
     }
-    static std::int32_t inverse(const T* t, const float* spec, float* out, void* ws) {
-        return vek_flib_fft_r_n_f32_t_inverse(t, spec, spec + (t ? t->fft.N / 2 + 1 : 0), out, ws);
+    static std::int32_t inverse(const T* t, const float* spectrum, float* out, void* ws) {
+        return vek_flib_fft_r_n_f32_t_inverse(t, spectrum, spectrum + (t ? t->fft.N / 2 + 1 : 0), out, ws);
     }
 };
 
 // Bins of a spectrum buffer in interleaved order, whichever front end wrote it.
 template <class F>
-std::vector<float> as_interleaved(const float* spec, std::uint32_t n) {
+std::vector<float> as_interleaved(const float* spectrum, std::uint32_t n) {
     const std::uint32_t bins = n / 2 + 1;
     std::vector<float> v(2 * bins);
     for (std::uint32_t k = 0; k < bins; ++k) {
         if constexpr (std::is_same_v<F, Split>) {
-            v[2 * k] = spec[k];
-            v[2 * k + 1] = spec[bins + k];
+            v[2 * k] = spectrum[k];
+            v[2 * k + 1] = spectrum[bins + k];
         } else {
-            v[2 * k] = spec[2 * k];
-            v[2 * k + 1] = spec[2 * k + 1];
+            v[2 * k] = spectrum[2 * k];
+            v[2 * k + 1] = spectrum[2 * k + 1];
         }
     }
     return v;
 }
 
 template <class F>
-void from_interleaved(const std::vector<float>& v, float* spec, std::uint32_t n) {
+void from_interleaved(const std::vector<float>& v, float* spectrum, std::uint32_t n) {
     const std::uint32_t bins = n / 2 + 1;
     for (std::uint32_t k = 0; k < bins; ++k) {
         if constexpr (std::is_same_v<F, Split>) {
-            spec[k] = v[2 * k];
-            spec[bins + k] = v[2 * k + 1];
+            spectrum[k] = v[2 * k];
+            spectrum[bins + k] = v[2 * k + 1];
         } else {
-            spec[2 * k] = v[2 * k];
-            spec[2 * k + 1] = v[2 * k + 1];
+            spectrum[2 * k] = v[2 * k];
+            spectrum[2 * k + 1] = v[2 * k + 1];
         }
     }
 }
@@ -181,19 +181,19 @@ TYPED_TEST(FftFrontEnd, ForwardAndRoundTripAgainstDft) {
         for (std::size_t off : {0u, 4u, 8u, 12u}) {
             SCOPED_TRACE(off);
             GuardedBlock ws(F::sizeof_workspace(n), off);
-            GuardedBuffer<float> spec(2 * (n / 2 + 1));
+            GuardedBuffer<float> spectrum(2 * (n / 2 + 1));
             GuardedBuffer<float> back(n);
-            ASSERT_EQ(F::forward(inst.get(), x.data(), spec.data(), ws.data()), 0);
-            const auto got = as_interleaved<F>(spec.data(), n);
+            ASSERT_EQ(F::forward(inst.get(), x.data(), spectrum.data(), ws.data()), 0);
+            const auto got = as_interleaved<F>(spectrum.data(), n);
             EXPECT_LE(max_error_interleaved(got.data(), ref), bound);
             if (n % 2 == 0) {
                 EXPECT_EQ(got[1], 0.0f);
                 EXPECT_NEAR(got[n + 1], 0.0f, bound);
             }
-            ASSERT_EQ(F::inverse(inst.get(), spec.data(), back.data(), ws.data()), 0);
+            ASSERT_EQ(F::inverse(inst.get(), spectrum.data(), back.data(), ws.data()), 0);
             for (std::uint32_t i = 0; i < n; ++i) EXPECT_NEAR(back[i], x[i], bound) << i;
             EXPECT_TRUE(ws.GuardsIntact());
-            EXPECT_TRUE(spec.GuardsIntact());
+            EXPECT_TRUE(spectrum.GuardsIntact());
             EXPECT_TRUE(back.GuardsIntact());
         }
     }
@@ -207,25 +207,25 @@ TYPED_TEST(FftFrontEnd, InverseAgainstDftIgnoresEdgeImaginaryParts) {
         SCOPED_TRACE(n);
         Instance<F> inst(n);
         const std::uint32_t bins = n / 2 + 1;
-        auto spec = random_signal(2 * bins, n);
-        spec[1] = 0.0f;
-        if (n % 2 == 0) spec[2 * bins - 1] = 0.0f;
+        auto spectrum = random_signal(2 * bins, n);
+        spectrum[1] = 0.0f;
+        if (n % 2 == 0) spectrum[2 * bins - 1] = 0.0f;
         // Exact inverse: x[t] = (1/N) sum over all N bins of the Hermitian extension.
         std::vector<cdouble> full(n);
         for (std::uint32_t k = 0; k < n; ++k) {
             const std::uint32_t b = k < bins ? k : n - k;
-            const cdouble v(spec[2 * b], spec[2 * b + 1]);
+            const cdouble v(spectrum[2 * b], spectrum[2 * b + 1]);
             full[k] = k < bins ? v : std::conj(v);
         }
         const auto ref = dft(full, +1);
         std::vector<float> buf(2 * bins), out(n), out_edge(n);
         GuardedBlock ws(F::sizeof_workspace(n));
-        from_interleaved<F>(spec, buf.data(), n);
+        from_interleaved<F>(spectrum, buf.data(), n);
         ASSERT_EQ(F::inverse(inst.get(), buf.data(), out.data(), ws.data()), 0);
-        double bound = fft_bound(n, l2(spec) * std::sqrt(2.0)) / std::sqrt(double(n));
+        double bound = fft_bound(n, l2(spectrum) * std::sqrt(2.0)) / std::sqrt(double(n));
         for (std::uint32_t i = 0; i < n; ++i) EXPECT_NEAR(out[i], ref[i].real() / n, bound) << i;
         if (n % 2 == 0) {
-            auto edged = spec;
+            auto edged = spectrum;
             edged[1] = 0.75f;
             edged[2 * bins - 1] = -3.5f;
             from_interleaved<F>(edged, buf.data(), n);
@@ -241,17 +241,17 @@ TYPED_TEST(FftFrontEnd, KnownSignals) {
         SCOPED_TRACE(n);
         Instance<F> inst(n);
         GuardedBlock ws(F::sizeof_workspace(n));
-        std::vector<float> x(n, 0.0f), spec(n + 2);
+        std::vector<float> x(n, 0.0f), spectrum(n + 2);
         x[0] = 1.0f;
-        ASSERT_EQ(F::forward(inst.get(), x.data(), spec.data(), ws.data()), 0);
-        auto s = as_interleaved<F>(spec.data(), n);
+        ASSERT_EQ(F::forward(inst.get(), x.data(), spectrum.data(), ws.data()), 0);
+        auto s = as_interleaved<F>(spectrum.data(), n);
         for (std::uint32_t k = 0; k <= n / 2; ++k) {
             EXPECT_EQ(s[2 * k], 1.0f) << k;
             EXPECT_EQ(s[2 * k + 1], 0.0f) << k;
         }
         for (std::uint32_t i = 0; i < n; ++i) x[i] = float(std::sin(2 * std::numbers::pi * i / n));
-        ASSERT_EQ(F::forward(inst.get(), x.data(), spec.data(), ws.data()), 0);
-        s = as_interleaved<F>(spec.data(), n);
+        ASSERT_EQ(F::forward(inst.get(), x.data(), spectrum.data(), ws.data()), 0);
+        s = as_interleaved<F>(spectrum.data(), n);
         const double tol = fft_bound(n, std::sqrt(n / 2.0));
         for (std::uint32_t k = 0; k <= n / 2; ++k) {
             EXPECT_NEAR(s[2 * k], 0.0, tol) << k;

@@ -298,6 +298,32 @@ TEST(PremixApi, ChangeWhileAVFadeIsArmedWaitsForItsBottom) {
     EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32), -2000);
 }
 
+// The trigger step and the header reset as operations of their own.
+TEST(PremixApi, TriggerStepAndHeaderResetOnTheirOwn) {
+    EXPECT_EQ(UpdatePremixFaderTrigger(nullptr), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(ResetTovraDefaultConfig(nullptr), VEK_ERR_INVALID_ARG);
+    Api a;
+    EXPECT_EQ(UpdatePremixFaderTrigger(a.h), 0);  // trigger off: nothing happens
+    EXPECT_EQ(a.status(), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+    EXPECT_EQ(UpdatePremixFaderTrigger(a.h), 0);  // idle fader: a v-fade starts, shadow on
+    EXPECT_EQ(a.status(), VEK_FLIB_FADER_STATUS_FADE_OUT_START);
+    EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32), 1);
+
+    Api b;
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32, 1), 0);
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_PREMIX_FADER_HOLD_LENGTH_I32, 3), 0);
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, -3000), 0);
+    std::uint64_t mask = 0x3f;
+    ASSERT_EQ(VEK_TovraPremix_API_SetParam(b.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &mask), 0);
+    ASSERT_EQ(ResetTovraDefaultConfig(b.h), 0);
+    EXPECT_EQ(b.get64(VEK_PARAM_INPUT_CHANNEL_MASK_I64), 0x6u);
+    EXPECT_EQ(b.get(VEK_PARAM_INPUT_CHANNELS_I32), 2);
+    EXPECT_EQ(b.get(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32), 4);
+    EXPECT_EQ(b.get(VEK_PARAM_TOVRA_PREMIX_FADER_HOLD_LENGTH_I32), 3);  // the hold is kept
+    EXPECT_EQ(b.get(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32), -3000);    // the core is untouched
+}
+
 TEST(PremixApi, RejectedValueDoesNotBlockLaterReleases) {
     Api a;
     // Shadow off: rejected at once and not recorded.
@@ -380,6 +406,84 @@ TEST(PremixApi, CallerArraysAreCheckedBeforeAnythingChanges) {
     ASSERT_EQ(a.run(l, r, ol, orr, kN), 0);
     EXPECT_EQ(ol[0], 0.25f);
     EXPECT_EQ(orr[kN - 1], -0.25f);
+}
+
+}  // namespace
+
+namespace {
+
+// A waiting change that widens the output mid-call (headphones re-lay four channels into
+// six) must not reach beyond the caller's output pointers; the next call passes six.
+TEST(PremixApi, OutputWidenedMidCallStaysWithinTheCallersOutputs) {
+    Api a;
+    const std::uint64_t m = 0xf;
+    ASSERT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &m), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 2);
+    constexpr int n = 12 * kN;
+    std::vector<float> src(4 * n, 0.25f);
+    vek_test::GuardedBuffer<float> o0(n), o1(n);
+    const void* in[4];
+    for (int c = 0; c < 4; ++c) in[c] = src.data() + c * n;
+    void* out[2] = {o0.data(), o1.data()};
+    ASSERT_EQ(VEK_TovraPremix_API_Process(a.h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, n), 0);
+    EXPECT_TRUE(o0.GuardsIntact());
+    EXPECT_TRUE(o1.GuardsIntact());
+    EXPECT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 6);
+    std::vector<float> wide(6 * kN);
+    void* out6[6];
+    for (int c = 0; c < 6; ++c) out6[c] = wide.data() + c * kN;
+    ASSERT_EQ(VEK_TovraPremix_API_Process(a.h, in, 1, VEK_PCM_FORMAT_F32, out6, 1, VEK_PCM_FORMAT_F32, kN), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A core that re-lays the plane array it is given (as a core may on an error path or in
+// a bypass that keeps its re-layout): the object hands it a copy per frame, so the next
+// frame is still routed plane by plane.
+std::int32_t relaying_process(void* core, float** in, float** out, std::int32_t nch, std::uint32_t maskLo,
+                              std::int32_t n, void* ws) {
+    const std::int32_t r = VEK_TovraPremix_Process(core, in, out, nch, maskLo, n, ws);
+    float* first = in[0];
+    in[0] = in[1];
+    in[1] = first;
+    return r;
+}
+
+std::int32_t failing_create(void**, void*) { return VEK_ERR_NO_MEMORY; }
+
+TEST(PremixApi, CoreGetsAPerFrameCopyOfThePlaneArray) {
+    static VEK_TovraApiStage stage = kVekPremixApiStage;
+    stage.coreProcess = relaying_process;
+    std::vector<std::uint8_t> mem(vek_api_get_sizeof(&stage, sizeof(VEK_TovraPremixApi)) + 16);
+    void* h = mem.data();
+    ASSERT_EQ(vek_api_initialize(h, &stage, sizeof(VEK_TovraPremixApi), offsetof(VEK_TovraPremixApi, params)), 0);
+    const std::int32_t bypass = 0x19, direct = 0;
+    ASSERT_EQ(vek_api_set_param(h, VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, &bypass), 0);
+    ASSERT_EQ(vek_api_set_param(h, VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, &direct), 0);
+    std::vector<float> l(kN, 0.5f), r(kN, -0.25f), ol(kN), orr(kN);
+    const void* in[2] = {l.data(), r.data()};
+    void* out[2] = {ol.data(), orr.data()};
+    for (int f = 0; f < 3; ++f) {
+        ASSERT_EQ(vek_api_process(h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, kN), 0);
+        EXPECT_EQ(ol[7], 0.5f) << f;
+        EXPECT_EQ(orr[7], -0.25f) << f;
+    }
+    EXPECT_EQ(vek_api_deinitialize(h), 0);
+}
+
+// Create gives its heap block back when Initialize fails (the leak checker of the
+// sanitizer build reports it otherwise).
+TEST(PremixApi, CreateReleasesItsBlockWhenInitializeFails) {
+    static VEK_TovraApiStage stage = kVekPremixApiStage;
+    stage.coreCreate = failing_create;
+    void* h = reinterpret_cast<void*>(16);
+    EXPECT_EQ(vek_api_create(&h, &stage, sizeof(VEK_TovraPremixApi), offsetof(VEK_TovraPremixApi, params)),
+              VEK_ERR_NO_MEMORY);
+    EXPECT_EQ(h, nullptr);
 }
 
 }  // namespace

@@ -216,3 +216,35 @@ TEST(PremixChain, HeadphoneCentreSurroundLayoutsWidenToSevenOrEightSlots) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 5.1 stream whose only signal is on L and R enters the levelling object as the quarter
+// of that pair; after it the pair is scaled by 1/16 while levelling is on and by 1/8 while
+// it is off. A stereo chain fed the quarter directly scales by 1/16 in both cases.
+TEST(PremixChain, MultichannelScaleAfterLevellingFollowsItsEnable) {
+    for (std::uint32_t levelling : {0u, 1u}) {
+        Chain multi, stereo;
+        for (Chain* c : {&multi, &stereo}) ASSERT_EQ(BIX_Halden_SetEnable(VEK_TovraPremix_GetHaldenObj(c->p), levelling), 0);
+        ASSERT_EQ(VEK_TovraPremix_SetInputChannelMask(multi.p, 0x3f, 0), 0);
+        for (int f = 0; f < 4; ++f) {
+            for (int c = 0; c < 8; ++c)
+                for (int i = 0; i < kN; ++i) {
+                    const float v = sig(c, f * kN + i);
+                    multi.in[c][i] = (c == 1 || c == 2) ? v : 0.0f;
+                    stereo.in[c][i] = (c < 2) ? 0.25f * sig(c + 1, f * kN + i) : 0.0f;
+                }
+            ASSERT_EQ(VEK_TovraPremix_Process(multi.p, multi.in, multi.out, 6, 0x3f, kN, multi.ws), 0);
+            ASSERT_EQ(VEK_TovraPremix_Process(stereo.p, stereo.in, stereo.out, 2, 0x6, kN, stereo.ws), 0);
+            const float ratio = levelling ? 1.0f : 2.0f;
+            for (int k = 0; k < 2; ++k)
+                for (int i = 0; i < kN; ++i)
+                    ASSERT_EQ(multi.out[k][i], ratio * stereo.out[k][i]) << levelling << " " << f << " " << i;
+        }
+        float peak = 0.0f;
+        for (int i = 0; i < kN; ++i) peak = std::fmax(peak, std::fabs(multi.out[0][i]));
+        EXPECT_GT(peak, 0.0f) << levelling;
+    }
+}
+
+}  // namespace

@@ -293,7 +293,7 @@ TEST(PremixCore, HeadroomManager) {
         }
         EXPECT_TRUE(std::isfinite(c.p->linearStreamGain));
     }
-    // The spec's own row: downstream 1, limit -6000 -> 10^-0.3.
+    // Gain taken downstream: limit -6000 leaves 10^-0.3 for the stream.
     Core c;
     VEK_TovraPremix_SetStreamGainDownstream(c.p, 1);
     VEK_TovraPremix_SetStreamGainHeadroomLimit(c.p, -6000);
