@@ -107,19 +107,44 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
     }
 }
 
-// The bit-reversal permutation and stages 2 .. 16 in one pass from a source sequence x
-// into d, without reading d. After the permutation, position e of group g holds
-// x[rev4(e) M + rev(g)] (M = N/16 groups, rev over log2 M bits). The four groups whose
-// rev(g) are 4t .. 4t + 3 therefore load each position as four adjacent samples; they
-// are the groups G, G + M/2, G + M/4 and G + 3M/4 with G = rev(4t). load(row, m) returns
-// x[m .. m + 3] for m = row M + 4t, a multiple of 4; m < N/2 exactly when row < 8.
-// N >= 64.
+// The bit-reversal permutation and the first stages in one pass from a source sequence
+// x into d, without reading d; returns the length of the first stage left to do. After
+// the permutation, position e of group g holds x[rev4(e) M + rev(g)] (M = N/16 groups,
+// rev over log2 M bits). The four groups whose rev(g) are 4t .. 4t + 3 therefore load
+// each position as four adjacent samples; they are the groups G, G + M/2, G + M/4 and
+// G + 3M/4 with G = rev(4t). load(row, m) returns x[m .. m + 3] for m = row M + 4t', a
+// multiple of 4 (t' the block); m < N/2 exactly when row < 8. N >= 64.
+//
+// For N = 128, 512, 2048, ... the blocks t and t + M/8 (t < M/8) go together: G is even
+// and the second block holds the groups G + 1, ..., the odd halves of the 32-value groups
+// that the first block's groups begin, so stage 32 runs on them in registers as well, and
+// an even number of stages is left for the pair passes.
 template <class Load>
-void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uint32_t* bitrev,
-                       Load load) {
+std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
+                                const std::uint32_t* bitrev, Load load) {
     static constexpr std::uint32_t kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14,
                                                 1, 9, 5, 13, 3, 11, 7, 15};
     const std::uint32_t M = N / 16;
+    if (N >= 128 && (N & 0xAAAAAAAAu) != 0) {  // an odd power of two
+        for (std::uint32_t t = 0; t < M / 8; ++t) {
+            V v[32];
+#pragma GCC unroll 16
+            for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e], kRev4[e] * M + 4 * t);
+#pragma GCC unroll 16
+            for (int e = 0; e < 16; ++e)
+                v[16 + e] = load(kRev4[e], kRev4[e] * M + 4 * t + M / 2);
+            first_stages_block(v, tw);
+            first_stages_block(v + 16, tw);
+            merge_group(v, 32, tw + 4, kSplat);
+            const std::uint32_t G = bitrev[t] >> 6;
+            float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
+                                     d + 16 * (G + 3 * M / 4)};
+            store_groups(v, group);
+            float* const odd[4] = {group[0] + 16, group[1] + 16, group[2] + 16, group[3] + 16};
+            store_groups(v + 16, odd);
+        }
+        return 64;
+    }
     for (std::uint32_t t = 0; t < M / 4; ++t) {
         V v[16];
 #pragma GCC unroll 16
@@ -130,6 +155,7 @@ void first_stages_from(std::uint32_t N, float* d, const fc32* tw, const std::uin
                                  d + 16 * (G + 3 * M / 4)};
         store_groups(v, group);
     }
+    return 32;
 }
 
 // Deinterleaves four twiddles w[0 .. 3] into their real and imaginary parts.
@@ -425,13 +451,14 @@ struct FoldSink {
     }
 };
 
-// Stages 32 .. N, two at a time while two remain; the last pass stores in place or
-// hands its bins to the sink.
+// Stages s0 .. N (s0 = 32 or 64), two at a time while two remain; the last pass stores
+// in place or hands its bins to the sink.
 template <class Sink>
-void later_stages(std::uint32_t N, float* d, const fc32* tw, const Sink& sink) {
+void later_stages(std::uint32_t N, float* d, const fc32* tw, const Sink& sink,
+                  std::uint32_t s0 = 32) {
     constexpr bool kInPlace = std::is_same_v<Sink, InPlace>;
-    std::uint32_t off = 1 + 3;  // past stages 8 and 16
-    std::uint32_t s = 32;
+    std::uint32_t off = s0 == 32 ? 1 + 3 : 1 + 3 + 7;  // past stages 8 .. s0/2
+    std::uint32_t s = s0;
     for (; 2 * s <= N; s *= 4) {
         const std::uint32_t off2 = off + s / 4 - 1;
         if (!kInPlace && 2 * s == N) {
@@ -505,9 +532,9 @@ void inverse_from(std::uint32_t N, Spec in, Load load, float* data, const fc32* 
         real_core_standard(N, data, twiddles, bitrev);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev,
+    const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev,
                       [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
-    later_stages(N, data, twiddles, InPlace{});
+    later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
 }  // namespace
@@ -526,9 +553,9 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev,
+    const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev,
                       [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
-    later_stages(N, data, twiddles, InPlace{});
+    later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
 void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
@@ -541,10 +568,11 @@ void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
         stages(N, data, twiddles);
         return;
     }
-    first_stages_from(N, data, twiddles, bitrev, [in](std::uint32_t row, std::uint32_t m) {
+    const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
-    });
-    later_stages(N, data, twiddles, InPlace{});
+    };
+    const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev, half);
+    later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
 void real_inverse_from(std::uint32_t N, InterleavedSpectrumIn in, float* data,
@@ -564,9 +592,9 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev,
+    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev,
                       [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
-    later_stages(N, W, twiddles, InterleavedSink{out.p, N});
+    later_stages(N, W, twiddles, InterleavedSink{out.p, N}, s0);
 }
 
 void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
@@ -576,9 +604,9 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev,
+    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev,
                       [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
-    later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N});
+    later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N}, s0);
 }
 
 void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const fc32* twiddles,
@@ -588,10 +616,11 @@ void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const
         unpack_halfcomplex(N, W, out);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev, [in](std::uint32_t row, std::uint32_t m) {
+    const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
-    });
-    later_stages(N, W, twiddles, InterleavedSink{out.p, N});
+    };
+    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev, half);
+    later_stages(N, W, twiddles, InterleavedSink{out.p, N}, s0);
 }
 
 template <class Spec, class Load>
@@ -602,9 +631,9 @@ void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twidd
         fold_scale_to(N, W, out, scale);
         return;
     }
-    first_stages_from(N, W, twiddles, bitrev,
+    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev,
                       [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
-    later_stages(N, W, twiddles, FoldSink{out, N, scale});
+    later_stages(N, W, twiddles, FoldSink{out, N, scale}, s0);
 }
 
 void real_inverse_to(std::uint32_t N, InterleavedSpectrumIn in, float* W, const fc32* twiddles,
