@@ -273,9 +273,14 @@ struct PairAt {
     }
 };
 
+VEK_FFT_INLINE PairAt pair_at(std::uint32_t s) {
+    const auto h = static_cast<std::ptrdiff_t>(s / 2);
+    return PairAt{h, 2 * h, 3 * h};
+}
+
 // The ordinary blocks of a pair pass, k = 1, 5, .. while k < q - 3, walked by pointers.
 VEK_FFT_INLINE void pair_blocks(float* P, std::uint32_t s, const fc32* ws, const fc32* w2) {
-    const PairAt at{s / 2, s, s + s / 2};
+    const PairAt at = pair_at(s);
     const std::ptrdiff_t h = at.h;
     float* a = P + 1;
     float* b = P + h - 4;
@@ -325,7 +330,7 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
         V wr, wi;
         Four up, dn;
         load_last_twiddles(ws, q, wr, wi);
-        const PairAt at{h, s, s + h};
+        const PairAt at = pair_at(s);
         at.run(P + q - 3, P + h - q, wr, wi, w2 + q - 4, w2 + h - q - 1, up, dn);
         at.store(P + q - 3, P + h - q, up, dn);
         P[0] = e.bin0;
@@ -379,7 +384,7 @@ void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
     sink.one(h, e.re_h, e.im_h);
     sink.one(q, e.re_q, e.im_q);
     sink.one(s - q, e.re_sq, e.im_sq);
-    const PairAt at{h, s, s + h};
+    const PairAt at = pair_at(s);
     auto four = [&](std::uint32_t k) {
         V wr, wi;
         load_twiddles(ws + k - 1, wr, wi);
