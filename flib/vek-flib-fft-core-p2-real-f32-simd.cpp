@@ -115,17 +115,16 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
 // G + 3M/4 with G = rev(4t). load(row, m) returns x[m .. m + 3] for m = row M + 4t', a
 // multiple of 4 (t' the block); m < N/2 exactly when row < 8. N >= 64.
 //
-// For N = 128, 512, 2048, ... the blocks t and t + M/8 (t < M/8) go together: G is even
-// and the second block holds the groups G + 1, ..., the odd halves of the 32-value groups
-// that the first block's groups begin, so stage 32 runs on them in registers as well, and
-// an even number of stages is left for the pair passes.
+// With wide (and N >= 128) the blocks t and t + M/8 (t < M/8) go together: G is even and
+// the second block holds the groups G + 1, ..., the odd halves of the 32-value groups
+// that the first block's groups begin, so stage 32 runs on them in registers as well.
 template <class Load>
 std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
-                                const std::uint32_t* bitrev, Load load) {
+                                const std::uint32_t* bitrev, Load load, bool wide) {
     static constexpr std::uint32_t kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14,
                                                 1, 9, 5, 13, 3, 11, 7, 15};
     const std::uint32_t M = N / 16;
-    if (N >= 128 && (N & 0xAAAAAAAAu) != 0) {  // an odd power of two
+    if (wide && N >= 128) {
         for (std::uint32_t t = 0; t < M / 8; ++t) {
             V v[32];
 #pragma GCC unroll 16
@@ -157,6 +156,11 @@ std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
     }
     return 32;
 }
+
+// The first passes with plain loads always take stage 32 as well. Those with the
+// Hartley loads, whose extra values crowd the registers, take it only for odd powers of
+// two, where it leaves an even number of stages and so a pair pass as the last one.
+inline bool wide_hartley(std::uint32_t N) { return (N & 0xAAAAAAAAu) != 0; }
 
 // Deinterleaves four twiddles w[0 .. 3] into their real and imaginary parts.
 VEK_FFT_INLINE void load_twiddles(const fc32* w, V& re, V& im) {
@@ -538,7 +542,8 @@ void inverse_from(std::uint32_t N, Spec in, Load load, float* data, const fc32* 
         return;
     }
     const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev,
-                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
+                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); },
+                      wide_hartley(N));
     later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
@@ -559,7 +564,7 @@ void real_forward_from(std::uint32_t N, const float* in, float* data, const fc32
         return;
     }
     const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev,
-                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); }, true);
     later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
@@ -576,7 +581,7 @@ void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
     const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     };
-    const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev, half);
+    const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev, half, true);
     later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
@@ -598,7 +603,7 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         return;
     }
     const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev,
-                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); }, true);
     later_stages(N, W, twiddles, InterleavedSink{out.p, N}, s0);
 }
 
@@ -610,7 +615,7 @@ void real_forward_to(std::uint32_t N, const float* in, float* W, const fc32* twi
         return;
     }
     const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev,
-                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); });
+                      [in](std::uint32_t, std::uint32_t m) { return _mm_loadu_ps(in + m); }, true);
     later_stages(N, W, twiddles, SplitSink{out.re_, out.im_, N}, s0);
 }
 
@@ -624,7 +629,7 @@ void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const
     const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     };
-    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev, half);
+    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev, half, true);
     later_stages(N, W, twiddles, InterleavedSink{out.p, N}, s0);
 }
 
@@ -637,7 +642,8 @@ void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twidd
         return;
     }
     const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev,
-                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); });
+                      [&](std::uint32_t row, std::uint32_t m) { return hartley4(N, load, row, m); },
+                      wide_hartley(N));
     later_stages(N, W, twiddles, FoldSink{out, N, scale}, s0);
 }
 
