@@ -19,6 +19,7 @@ using V = __m128;
 // The small vector helpers below must melt into their loops so that their values stay
 // in registers.
 #define VEK_FFT_INLINE inline __attribute__((always_inline))
+#define VEK_FFT_LAMBDA_INLINE __attribute__((always_inline))
 
 VEK_FFT_INLINE V splat(float v) { return _mm_set1_ps(v); }
 constexpr auto kSplat = [](float v) { return _mm_set1_ps(v); };
@@ -353,11 +354,12 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
 // two(k, reA, imA, reB, imB) takes bins k .. k + 3 (A, ascending lanes) and bins
 // N/2 - k, N/2 - k - 1, ... (B, descending lanes); one(k, re, im) takes a single bin.
 // The last four butterflies of a pass overlap the ones before, so a sink may receive a
-// bin twice, with the same values; the sinks below only write.
+// bin twice, with the same values; the sinks below only write. They travel by value, so
+// that their pointers stay in registers across the stores.
 
 // Stage s = N as the last pass: the butterfly k gives the bins k and N/2 - k.
 template <class Sink>
-void final_single(std::uint32_t N, const float* g, const fc32* w, const Sink& sink) {
+void final_single(std::uint32_t N, const float* g, const fc32* w, Sink sink) {
     const std::uint32_t h = N / 2;
     const std::uint32_t q = N / 4;
     const float e0 = g[0];
@@ -365,20 +367,27 @@ void final_single(std::uint32_t N, const float* g, const fc32* w, const Sink& si
     sink.one(0, e0 + o0, 0.0f);
     sink.one(h, e0 - o0, 0.0f);
     sink.one(q, g[q], -g[h + q]);
-    auto four = [&](std::uint32_t k) {
+    // a = g + k, b = g + h - k - 3 and t = w + k - 1 walk along with k.
+    const std::ptrdiff_t hh = h;
+    auto four = [&](std::uint32_t k, const float* a, const float* b,
+                    const fc32* t) VEK_FFT_LAMBDA_INLINE {
         V wr, wi;
-        load_twiddles(w + k - 1, wr, wi);
-        const Four f = single_core(g, N, k, wr, wi);
+        load_twiddles(t, wr, wi);
+        const Four f = butterfly4(_mm_loadu_ps(a), reverse(_mm_loadu_ps(b)), _mm_loadu_ps(a + hh),
+                                  reverse(_mm_loadu_ps(b + hh)), wr, wi);
         sink.two(k, f.a, f.e, f.b, f.c);
     };
-    for (std::uint32_t k = 1; k < q - 4; k += 4) four(k);
-    four(q - 4);
+    const float* a = g + 1;
+    const float* b = g + h - 4;
+    const fc32* t = w;
+    for (std::uint32_t k = 1; k < q - 4; k += 4, a += 4, b -= 4, t += 4) four(k, a, b, t);
+    four(q - 4, g + q - 4, g + h - q + 1, w + q - 5);
 }
 
 // Stages N/2 and N as the last pass (s = N/2): the butterfly sets k and h - k give the
 // bins k, N/2 - k, h + k and h - k.
 template <class Sink>
-void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2, const Sink& sink) {
+void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2, Sink sink) {
     const std::uint32_t s = N / 2;
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
@@ -389,7 +398,7 @@ void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
     sink.one(q, e.re_q, e.im_q);
     sink.one(s - q, e.re_sq, e.im_sq);
     const PairAt at = pair_at(s);
-    auto four = [&](std::uint32_t k) {
+    auto four = [&](std::uint32_t k) VEK_FFT_LAMBDA_INLINE {
         V wr, wi;
         load_twiddles(ws + k - 1, wr, wi);
         Four up, dn;
@@ -463,7 +472,7 @@ struct FoldSink {
 // Stages s0 .. N (s0 = 32 or 64), two at a time while two remain; the last pass stores
 // in place or hands its bins to the sink.
 template <class Sink>
-void later_stages(std::uint32_t N, float* d, const fc32* tw, const Sink& sink,
+void later_stages(std::uint32_t N, float* d, const fc32* tw, Sink sink,
                   std::uint32_t s0 = 32) {
     constexpr bool kInPlace = std::is_same_v<Sink, InPlace>;
     std::uint32_t off = s0 == 32 ? 1 + 3 : 1 + 3 + 7;  // past stages 8 .. s0/2
