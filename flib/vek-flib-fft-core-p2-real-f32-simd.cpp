@@ -506,8 +506,8 @@ void stages(std::uint32_t N, float* d, const fc32* tw) {
 
 // The Hartley sequence of a half spectrum, four values h[m .. m + 3] at a time (m a
 // multiple of 4), with the operations of build_hartley.
-template <class Spec>
-VEK_FFT_INLINE V hartley4(std::uint32_t N, Spec in, std::uint32_t row, std::uint32_t m) {
+template <class Spectrum>
+VEK_FFT_INLINE V hartley4(std::uint32_t N, Spectrum in, std::uint32_t row, std::uint32_t m) {
     if (row < 8) {  // m < N/2
         V v = in.diff4(m);
         if (row == 0 && m == 0) v = _mm_move_ss(v, _mm_set_ss(in.re(0)));
@@ -542,8 +542,8 @@ struct SplitLoad {
     }
 };
 
-template <class Spec, class Load>
-void inverse_from(std::uint32_t N, Spec in, Load load, float* data, const fc32* twiddles,
+template <class Spectrum, class Load>
+void inverse_from(std::uint32_t N, Spectrum in, Load load, float* data, const fc32* twiddles,
                   const std::uint32_t* bitrev) {
     if (N < 64) {
         build_hartley(N, in, data);
@@ -642,8 +642,8 @@ void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const
     later_stages(N, W, twiddles, InterleavedSink{out.p, N}, s0);
 }
 
-template <class Spec, class Load>
-void inverse_to(std::uint32_t N, Spec in, Load load, float* W, const fc32* twiddles,
+template <class Spectrum, class Load>
+void inverse_to(std::uint32_t N, Spectrum in, Load load, float* W, const fc32* twiddles,
                 const std::uint32_t* bitrev, float* out, float scale) {
     if (N < 64) {
         real_inverse_from(N, in, W, twiddles, bitrev);
