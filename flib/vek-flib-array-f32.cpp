@@ -3,6 +3,7 @@
 #include <pmmintrin.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -577,19 +578,21 @@ std::int32_t vek_flib_array_normalize_f32_i16(const float* in, std::int16_t* out
 
 namespace {
 
-// out[i] = in[i] * 2^-exp for any exponent. Within the float range the power of two is
-// formed once and every element is one exact multiplication (for |exp| <= 30 the very
-// product a 32-bit integer power would give). Beyond it each element is scaled on its
-// own, so zeros stay zero and the rest saturate to infinity or vanish.
+// out[i] = in[i] * 2^-exp for any exponent. While 2^-exp is a normal float it is formed
+// once and every element is one exact multiplication (for |exp| <= 30 the very product a
+// 32-bit integer power would give). Otherwise each element is scaled on its own: a
+// denormal scale would read as zero with denormals-are-zero on, and beyond the float
+// range zeros stay zero and the rest saturate to infinity or vanish.
 template <class I>
 inline void denormalize(const I* in, float* out, std::int32_t exp, std::uint32_t n) {
     const std::int64_t e = exp;
-    if (e >= -127 && e <= 149) {
+    if (e >= -127 && e <= 126) {
         const float s = std::ldexp(1.0f, static_cast<int>(-e));
         for (std::uint32_t i = 0; i < n; ++i) out[i] = static_cast<float>(in[i]) * s;
         return;
     }
-    const int shift = e < 0 ? 400 : -400;  // far beyond any float exponent either way
+    // Clamped far beyond any float exponent, so the shift itself cannot overflow.
+    const int shift = static_cast<int>(std::clamp<std::int64_t>(-e, -400, 400));
     for (std::uint32_t i = 0; i < n; ++i) out[i] = std::ldexp(static_cast<float>(in[i]), shift);
 }
 

@@ -665,6 +665,16 @@ TEST(ArrayMembers, DenormalizeExamplesAndExponentsOutOfRange) {
     ASSERT_EQ(vek_flib_array_denormalize_i32_f32(big, out, 30, 2), 0);
     EXPECT_EQ(out[0], -2.0f);
     EXPECT_EQ(out[1], 1.0f);
+    // Exponents whose power of two is a denormal: the results are normal floats and must
+    // not be lost to denormals-are-zero, which the library turns on.
+    for (std::int32_t e : {127, 140, 149}) {
+        ASSERT_EQ(vek_flib_array_denormalize_i32_f32(big, out, e, 2), 0);
+        EXPECT_EQ(out[0], -std::ldexp(1.0f, 31 - e)) << e;
+        EXPECT_EQ(out[1], std::ldexp(1.0f, 30 - e)) << e;
+        const std::int16_t in16b[1] = {16384};
+        ASSERT_EQ(vek_flib_array_denormalize_i16_f32(in16b, out, e, 1), 0);
+        EXPECT_EQ(out[0], std::ldexp(1.0f, 14 - e)) << e;
+    }
 }
 
 }  // namespace
