@@ -2,6 +2,7 @@
 #include "pipeline/vek-ppp-tovra-api-common.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -210,9 +211,23 @@ std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiStage* st, std::uin
                                 std::uint32_t paramsOffset) {
     if (!mem) return VEK_ERR_INVALID_ARG;
     if (!vek_is_aligned(mem, kVekBlockAlign)) return VEK_ERR_ALIGNMENT;
+    // A block that Create drew from the heap stays marked as such when it is initialized
+    // again, so that Destroy can still give it back. The mark is read as plain bytes.
+    VEK_TovraApiObject* const at = vek_api_object(mem);
+    std::int32_t wasHeap = 0;
+    const void* self = nullptr;
+    std::memcpy(&wasHeap, reinterpret_cast<const std::uint8_t*>(at) + offsetof(VEK_TovraApiObject, fromHeap),
+                sizeof wasHeap);
+    std::memcpy(&self, reinterpret_cast<const std::uint8_t*>(at) + offsetof(VEK_TovraApiObject, heapSelf),
+                sizeof self);
+    const bool keepHeap = wasHeap == 1 && self == at;
     std::memset(mem, 0, vek_api_get_sizeof(st, headerBytes));
     const Layout l = carve_api(mem, st, headerBytes);
     auto* a = reinterpret_cast<VEK_TovraApiObject*>(l.header);
+    if (keepHeap) {
+        a->fromHeap = 1;
+        a->heapSelf = a;
+    }
     a->stage = st;
     a->params = l.header + paramsOffset;
     for (int i = 0; i < 8; ++i) {
@@ -245,7 +260,9 @@ std::int32_t vek_api_create(void** handle, const VEK_TovraApiStage* st, std::uin
         std::free(block);
         return r;
     }
-    vek_api_object(block)->fromHeap = 1;
+    VEK_TovraApiObject* a = vek_api_object(block);
+    a->fromHeap = 1;
+    a->heapSelf = a;
     *handle = block;
     return r;
 }
@@ -264,6 +281,7 @@ std::int32_t vek_api_destroy(void* h) {
     const std::int32_t r = vek_api_deinitialize(h);
     if (r < 0) return r;
     a->fromHeap = 0;
+    a->heapSelf = nullptr;
     std::free(h);
     return VEK_OK;
 }
@@ -457,6 +475,7 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
                              std::int32_t n) {
     VEK_TovraApiObject* a = vek_api_object(h);
     if (!a || !in || !out) return VEK_ERR_INVALID_ARG;
+    if (n < 0) return VEK_PCM_ERR_ARGUMENT;
     if (a->inCh > 8 || a->inCh < 0 || a->outCh > 8 || a->outCh < 0) return VEK_ERR_INVALID_ARG;
     const std::int32_t c0 = a->outCh;
     // Every caller entry that the call will use is checked before anything changes.

@@ -96,6 +96,7 @@ struct VEK_TovraApiObject {
     std::int32_t algorithmLatency;
     std::int32_t triggerPending;  // a triggered change waits for the bottom of its v-fade
     std::int32_t fromHeap;        // the block came from Create
+    const void* heapSelf;         // the header's own address while fromHeap is set
     const VEK_TovraApiStage* stage;
     std::uint8_t* params;         // the shadow block (recordBytes)
     void* core;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "pipeline/vek-ppp-tovra-premix-api.h"
@@ -63,6 +64,11 @@ TEST(PremixApi, InitializeChecksItsMemory) {
     void* h = nullptr;
     ASSERT_EQ(VEK_TovraPremix_API_Create(&h), 0);
     ASSERT_NE(h, nullptr);
+    EXPECT_EQ(VEK_TovraPremix_API_Destroy(h), 0);
+    // A block from Create initialized once more is still given back by Destroy (the
+    // sanitizer build reports a leak otherwise).
+    ASSERT_EQ(VEK_TovraPremix_API_Create(&h), 0);
+    ASSERT_EQ(VEK_TovraPremix_API_Initialize(h), 0);
     EXPECT_EQ(VEK_TovraPremix_API_Destroy(h), 0);
 }
 
@@ -352,6 +358,9 @@ TEST(PremixApi, BufferedAndDirectProcessing) {
     }
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, 0x19), 0);
     EXPECT_EQ(a.run(l, r, ol, orr, 0), 0);
+    EXPECT_EQ(ol[0], 9.0f);
+    for (std::int32_t bad : {-1, -512, std::numeric_limits<std::int32_t>::min()})
+        EXPECT_EQ(a.run(l, r, ol, orr, bad), VEK_PCM_ERR_ARGUMENT);
     EXPECT_EQ(ol[0], 9.0f);
     // Buffered: any call lengths; the output is the input one frame late.
     int done = 0;
