@@ -9,6 +9,8 @@
 #include <numbers>
 #include <vector>
 
+#include "effects/common/bix_filters.h"
+#include "effects/common/bix_math.h"
 #include "effects/common/piece_alloc.h"
 #include "hf_reference.h"
 #include "support/guarded_buffer.h"
@@ -167,6 +169,29 @@ TEST(HfStages, FilterFormMatchesDoublePrecisionModel) {
                 EXPECT_GT(peak, 0.1);
                 EXPECT_LE(worst, 1e-5 * peak);
             }
+}
+
+// The filter form gives the bits of the common kernel followed by BIX_ApplyGain, block
+// after block, and leaves the kernel's state.
+TEST(HfStages, FilterFormEqualsTheCommonKernelAndGain) {
+    for (const StageOps* ops : kStages)
+        for (int rate : kRates) {
+            SCOPED_TRACE(::testing::Message() << ops->name << " " << rate);
+            Stage st(*ops, rate);
+            ASSERT_EQ(ops->setLevel(st.obj, 9830), 0);
+            float state[2] = {0.0f, 0.0f};
+            const float g = static_cast<float>(ops->levelScale) * (9830.0f * 3.051851e-5f);
+            int seed = 10;
+            for (int n : kBlocks) {
+                std::vector<float> x = signal(n, seed++), want = x;
+                if (ops->taps == 5) BIX_Iir2ndTdf2(want.data(), n, ops->table(rate), state);
+                else BIX_Iir1stTdf2(want.data(), n, ops->table(rate), state);
+                BIX_ApplyGain(want.data(), n, g);
+                ASSERT_EQ(ops->filter(st.obj, x.data(), n), 0);
+                for (int i = 0; i < n; ++i) ASSERT_EQ(x[i], want[i]) << i;
+                for (int k = 0; k < ops->taps / 2; ++k) ASSERT_EQ(ops->state(st.obj)[k], state[k]);
+            }
+        }
 }
 
 // Full form: enabled, (high-pass(x in) x scale x level + x in) x out; disabled, x bypass.
