@@ -280,6 +280,17 @@ TEST(HfStages, RateChangeRestartsFromSilenceAndCleanClears) {
     }
 }
 
+// States below 1e-15 are flushed to zero at the end of every filter call.
+TEST(HfStages, TinyStatesAreFlushedAtTheEndOfACall) {
+    for (const StageOps* ops : kStages) {
+        Stage st(*ops, 48000);
+        for (int k = 0; k < ops->taps / 2; ++k) ops->state(st.obj)[k] = -5e-16f;
+        float x = 0.0f;
+        ASSERT_EQ(ops->filter(st.obj, &x, 0), 0);
+        for (int k = 0; k < ops->taps / 2; ++k) EXPECT_EQ(ops->state(st.obj)[k], 0.0f) << ops->name;
+    }
+}
+
 // Before a per-rate initializer the filter is silent: the filter form gives zeros and the
 // full form only its dry path.
 TEST(HfStages, BeforeInitializationTheFilterIsSilent) {
