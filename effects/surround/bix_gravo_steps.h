@@ -84,41 +84,39 @@ inline float agc_step(float& g, float env, float ref, float maxGain) {
 }
 
 // The level-independent compressor for one envelope sample x.
+// The common cases (a new peak, or one more sample of hold) are written as selects so
+// that they compile without branches; the range updates at a first rise and at the end
+// of a hold are rare and branch.
 inline float compressor_step(_BIXGRAVOPeakTrackerState_t& t, float& g, float x, float maxGain) {
-    if (x >= t.curPeak) {
+    const bool peak = x >= t.curPeak;
+    const float peakMax = peak ? max_f(t.peakMax, x) : t.peakMax;
+    if (peak && t.rising == 0 && x > t.peakMin && peakMax * kInvPeakRatio > x) [[unlikely]] {
+        const float floorSq = (peakMax * kInvPeakRatio) * kInvPeakRatio;
+        t.peakMin = (max_f(min_f(floorSq, x), kPeakFloor) + t.peakMin) * 0.5f;
+    }
+    t.peakMax = peakMax;
+    const float held = max_f(t.nextPeak, x);
+    t.nextPeak = peak ? 0.0f : held;
+    const float oldPeak = t.curPeak;
+    t.curPeak = peak ? x : oldPeak;
+    t.holdCount = peak ? 0 : t.holdCount + 1;
+    const std::int32_t wasRising = t.rising;
+    t.rising = peak ? 1 : wasRising;
+    if (!peak && t.holdCount >= t.holdLen) [[unlikely]] {
+        if (wasRising == 1 && t.peakMax > oldPeak && oldPeak > kPeakRatio * t.peakMin)
+            t.peakMax = (max_f(kPeakRatio * (kPeakRatio * t.peakMin), oldPeak) + t.peakMax) * 0.5f;
+        t.curPeak = t.nextPeak;
         t.holdCount = 0;
-        t.curPeak = x;
         t.nextPeak = 0.0f;
-        t.peakMax = max_f(t.peakMax, x);
-        if (t.rising == 0 && x > t.peakMin && t.peakMax * kInvPeakRatio > x) {
-            const float floorSq = (t.peakMax * kInvPeakRatio) * kInvPeakRatio;
-            t.peakMin = (max_f(min_f(floorSq, x), kPeakFloor) + t.peakMin) * 0.5f;
-        }
-        t.rising = 1;
-    } else {
-        t.nextPeak = max_f(t.nextPeak, x);
-        t.holdCount += 1;
-        if (t.holdCount >= t.holdLen) {
-            if (t.rising == 1 && t.peakMax > t.curPeak && t.curPeak > kPeakRatio * t.peakMin)
-                t.peakMax = (max_f(kPeakRatio * (kPeakRatio * t.peakMin), t.curPeak) + t.peakMax) * 0.5f;
-            t.curPeak = t.nextPeak;
-            t.holdCount = 0;
-            t.nextPeak = 0.0f;
-            t.rising = 0;
-        }
+        t.rising = 0;
     }
     float gf = t.gainFactor * (2.0f - t.peakMax * t.gainFactor);
     gf = gf < kMinGainFactor ? kMinGainFactor : gf;
     gf = gf > kMaxGainFactor ? kMaxGainFactor : gf;
     t.gainFactor = gf;
-    float u, target;
-    if (x * x > t.peakMin * t.peakMax) {
-        u = max_f(t.peakMax, kMinPeakMax) * x * gf;
-        target = kGainTarget;
-    } else {
-        u = t.peakMin;
-        target = kGainTarget * x;
-    }
+    const bool loud = x * x > t.peakMin * t.peakMax;
+    const float u = loud ? max_f(t.peakMax, kMinPeakMax) * x * gf : t.peakMin;
+    const float target = loud ? kGainTarget : kGainTarget * x;
     const float ug = u * g;
     g = min_f(g + (target - ug * ug * g) * kGainStep, maxGain);
     return g;
