@@ -149,6 +149,23 @@ TEST(GravoAdapter, CustomRecordAndCustomSize) {
     EXPECT_EQ(std::memcmp(before, s.obj->customSet, sizeof before), 0);
 }
 
+// Each size id keeps the other size.
+TEST(GravoAdapter, SizeIdsKeepTheOtherSize) {
+    Stage s;
+    ASSERT_EQ(BIX_GRAVO_SetSpeakerSize(s.obj, 4, 3), 0);
+    Value v;
+    v.put(std::int32_t{6});
+    ASSERT_EQ(VEK_GRAVO_SetParam(s.obj, VEK_PARAM_GRAVO_SPEAKER_ANALYSIS_SIZE_I32, v.p()), 0);
+    EXPECT_EQ(s.obj->audioSize, 4u);
+    EXPECT_EQ(s.obj->analysisSize, 6u);
+    v.put(std::int32_t{8});
+    ASSERT_EQ(VEK_GRAVO_SetParam(s.obj, VEK_PARAM_GRAVO_SPEAKER_AUDIO_SIZE_I32, v.p()), 0);
+    EXPECT_EQ(s.obj->audioSize, 8u);
+    EXPECT_EQ(s.obj->analysisSize, 6u);
+    EXPECT_EQ(s.obj->audioLowpass, s.obj->speakerSets[8].lowpass);
+    EXPECT_EQ(s.obj->analysisMidBand, s.obj->speakerSets[6].midBand);
+}
+
 // The whole record's fields in their application order, each with a value that is
 // refused.
 struct Field {
