@@ -8,30 +8,15 @@
 
 #include "effects/surround/vek-ppp-gravo-param.h"
 #include "gravo_fixture.h"
+#include "support/param_value.h"
 #include "vek-tovra.h"
 
 namespace {
 
 using gravo_test::Stage;
 
-// A value buffer one byte past an aligned address, so that the adapter must not assume
-// alignment, pre-filled with a marker to show what was read and written.
-struct Value {
-    std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(120, 0xee);
-    void* p() { return raw.data() + 1; }
-    template <class T>
-    void put(T v, std::size_t off = 0) { std::memcpy(raw.data() + 1 + off, &v, sizeof v); }
-    template <class T>
-    T get(std::size_t off = 0) const {
-        T v;
-        std::memcpy(&v, raw.data() + 1 + off, sizeof v);
-        return v;
-    }
-    bool untouched_from(std::size_t off) const {
-        for (std::size_t i = 1 + off; i < raw.size(); ++i)
-            if (raw[i] != 0xee) return false;
-        return true;
-    }
+struct Value : vek_test::Value {
+    Value() : vek_test::Value(119) {}
 };
 
 TEST(GravoAdapter, IdsOutsideTheBlockAreIgnored) {
