@@ -29,7 +29,7 @@ bool on16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0;
 TEST(LatoraObject, PiecesFitTheQueriedSizeFromAnyAlignedStart) {
     const std::uint32_t size = BIX_Latora_GetObjSize();
     EXPECT_GE(size, sizeof(_BIX_Latora_Obj_t) + sizeof(_BIX_Latora_State_t) +
-                        2 * BIX_IIR_GetObjSize(2) +
+                        2 * (sizeof(_BIXIIRObj) + 2 * sizeof(float)) +
                         vek_flib_fft_r_n_f32_t_sizeof_instance(kLatoraFftLen));
     for (std::size_t off : {0u, 4u, 8u, 12u}) {
         SCOPED_TRACE(off);
