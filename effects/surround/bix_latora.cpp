@@ -113,6 +113,13 @@ void reset_state(_BIX_Latora_State_t* s) {
     s->histR = s->storage + kHistRAt;
 }
 
+// The overlap blocks, the histories and the handset filter states.
+void clear_running_state(_BIX_Latora_Obj_t* obj) {
+    reset_state(obj->state);
+    VEK_IIR_CleanInternalBuffers(obj->handsetHpfL, kHpfOrder);
+    VEK_IIR_CleanInternalBuffers(obj->handsetHpfR, kHpfOrder);
+}
+
 std::int32_t default_delay(float rateFactor) {
     const auto d = static_cast<std::int32_t>(3.0f * rateFactor);
     return d < kLatoraMaxDelay ? d : kLatoraMaxDelay;
@@ -132,7 +139,8 @@ std::int32_t init_rate(_BIX_Latora_Obj_t* obj, const RateTables& t) {
     obj->delayLen = BIX_Latora_CalDelayLen(obj->speakerSeparation, obj->rateFactor);
     BIX_IIR_InitObj(obj->handsetHpfL, kHpfOrder, t.highPass);
     BIX_IIR_InitObj(obj->handsetHpfR, kHpfOrder, t.highPass);
-    reset_state(obj->state);
+    // A new rate starts from silence, the handset filters included.
+    clear_running_state(obj);
     return vek_flib_fft_r_n_f32_t_initialize(obj->fft, kLatoraFftLen);
 }
 
@@ -256,7 +264,7 @@ std::int32_t BIX_Latora_CreateObj(_BIX_Latora_Obj_t** out, void* mem, VEK_TovraA
     o->handsetHpfL = p.hpfL;
     o->handsetHpfR = p.hpfR;
     o->fft = p.fft;
-    reset_state(o->state);
+    clear_running_state(o);
     // The transform is built by the per-rate initializer; until then the instance is
     // all zeros (size 0), like a deinitialized one.
     std::memset(o->fft, 0, vek_flib_fft_r_n_f32_t_sizeof_instance(kLatoraFftLen));
@@ -289,9 +297,7 @@ std::int32_t BIX_Latora_InitObj48k(_BIX_Latora_Obj_t* obj) {
 }
 
 std::int32_t VEK_LATORA_CleanInternalBuffers(_BIX_Latora_Obj_t* obj) {
-    reset_state(obj->state);
-    VEK_IIR_CleanInternalBuffers(obj->handsetHpfL, kHpfOrder);
-    VEK_IIR_CleanInternalBuffers(obj->handsetHpfR, kHpfOrder);
+    clear_running_state(obj);
     return vek_flib_fft_r_n_f32_t_initialize(obj->fft, kLatoraFftLen);
 }
 
