@@ -88,6 +88,7 @@ void run(benchmark::State& state, Fixture& fx, int second, int first) {
     }
     static const double l2 = chain_ns(3), l1 = chain_ns(2);
     const double bound = kN * (second * l2 + first * l1);
+    if (bound == 0.0) return;
     state.counters["bound_us"] = bound * 1e-3;
     // Time per call over the bound (the counter's rate mode divides by the elapsed time).
     state.counters["ratio"] = benchmark::Counter(

@@ -2,9 +2,12 @@
 // the 64-sample chain, the any-length form and the reset.
 #include "effects/surround/bix_plena.h"
 
+#include <pmmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "effects/common/bix_filters.h"
 #include "effects/common/bix_math.h"
 #include "effects/common/bix_object.h"
 #include "effects/common/bix_version.h"
@@ -121,6 +124,102 @@ void aclar_filter(_BIXAclarObj* o, float* buf, int n) { BIX_Aclar_FilterProcess(
 const _BIX_Plena_FiltersConfig_t default_config(const BIXPlenaRate& rate) {
     return _BIX_Plena_FiltersConfig_t{rate.xoverLpf, rate.xoverHpf,
                                       static_cast<std::uint32_t>(kPlenaDefaultHpfOrder), rate.hpf};
+}
+
+// ---- cascade objects side by side ------------------------------------------------------
+
+// Most sections a side-by-side run holds in registers.
+constexpr int kLaneMaxSections = 4;
+
+// One cascade object per SSE lane on its own 64-sample buffer pair: in[k] is read and
+// out[k] written (they may be the same buffer, or two lanes may read one input). Every lane
+// does exactly the arithmetic of BIX_IIR_Process, in the same order, so the results are
+// bit for bit those of running the objects one after another; the lanes' recursions
+// overlap instead of each waiting for its own latency chain. Unused lanes (from `lanes`
+// on) run zeros through zero coefficients.
+struct CascadeLanes {
+    _BIXIIRObj* obj[4];
+    const float* in[4];
+    float* out[4];
+    int lanes;
+};
+
+// The lanes can run side by side when every object filters (enabled, with coefficients)
+// through the same, small number of sections.
+bool lanes_fit(const CascadeLanes& g) {
+    const int n = g.obj[0]->nSections;
+    if (n < 1 || n > kLaneMaxSections) return false;
+    for (int k = 0; k < g.lanes; ++k) {
+        const _BIXIIRObj* o = g.obj[k];
+        if (o->enable == 0 || o->coefs == nullptr || o->nSections != n) return false;
+    }
+    return true;
+}
+
+__m128 lane_coef(const CascadeLanes& g, int index) {
+    alignas(16) float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < g.lanes; ++k) v[k] = g.obj[k]->coefs[index];
+    return _mm_load_ps(v);
+}
+
+__m128 lane_state(const CascadeLanes& g, int index) {
+    alignas(16) float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int k = 0; k < g.lanes; ++k) v[k] = g.obj[k]->state[index];
+    return _mm_load_ps(v);
+}
+
+void store_lane_state(const CascadeLanes& g, int index, __m128 s) {
+    alignas(16) float v[4];
+    _mm_store_ps(v, s);
+    for (int k = 0; k < g.lanes; ++k) g.obj[k]->state[index] = bix_flush_state(v[k]);
+}
+
+void run_lanes(const CascadeLanes& g) {
+    const int sections = g.obj[0]->nSections;
+    __m128 b0[kLaneMaxSections], b1[kLaneMaxSections], b2[kLaneMaxSections];
+    __m128 a1[kLaneMaxSections], a2[kLaneMaxSections], s1[kLaneMaxSections], s2[kLaneMaxSections];
+    for (int s = 0; s < sections; ++s) {
+        b0[s] = lane_coef(g, 5 * s);
+        b1[s] = lane_coef(g, 5 * s + 1);
+        b2[s] = lane_coef(g, 5 * s + 2);
+        a1[s] = lane_coef(g, 5 * s + 3);
+        a2[s] = lane_coef(g, 5 * s + 4);
+        s1[s] = lane_state(g, 2 * s);
+        s2[s] = lane_state(g, 2 * s + 1);
+    }
+    const __m128 gain = lane_coef(g, 5 * sections);
+    static const float zeros[kPlenaBlock] = {};
+    const float* in[4];
+    for (int k = 0; k < 4; ++k) in[k] = k < g.lanes ? g.in[k] : zeros;
+    alignas(16) float y[4];
+    for (int i = 0; i < kPlenaBlock; ++i) {
+        __m128 v = _mm_set_ps(in[3][i], in[2][i], in[1][i], in[0][i]);
+        for (int s = 0; s < sections; ++s) {
+            const __m128 out = _mm_add_ps(_mm_mul_ps(b0[s], v), s1[s]);
+            s1[s] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b1[s], v), _mm_mul_ps(a1[s], out)), s2[s]);
+            s2[s] = _mm_add_ps(_mm_mul_ps(b2[s], v), _mm_mul_ps(a2[s], out));
+            v = out;
+        }
+        _mm_store_ps(y, _mm_mul_ps(v, gain));
+        for (int k = 0; k < g.lanes; ++k) g.out[k][i] = y[k];
+    }
+    for (int s = 0; s < sections; ++s) {
+        store_lane_state(g, 2 * s, s1[s]);
+        store_lane_state(g, 2 * s + 1, s2[s]);
+    }
+}
+
+// Runs the lanes side by side when they fit, else each object on its own (in place on
+// its output, after copying its input there).
+void process_lanes(const CascadeLanes& g) {
+    if (lanes_fit(g)) {
+        run_lanes(g);
+        return;
+    }
+    for (int k = 0; k < g.lanes; ++k) {
+        if (g.out[k] != g.in[k]) std::memcpy(g.out[k], g.in[k], kPlenaBlock * sizeof(float));
+        BIX_IIR_Process(g.obj[k], g.out[k], kPlenaBlock);
+    }
 }
 
 std::int32_t init_pair(_BIXIIRObj* l, _BIXIIRObj* r, int order, const float* coefs) {
@@ -350,14 +449,15 @@ std::int32_t BIX_Plena_Process(_BIX_Plena_Obj_t* obj, BIXStereoCh* io, void* ws)
     const float* bassR = w + kPlenaBlock;
 
     if (obj->crossoverEnable != 0) {
-        copy_block(io->left, w);
-        copy_block(io->right, w + kPlenaBlock);
-        BIX_IIR_Process(obj->xoverLpfL, w, kPlenaBlock);
-        BIX_IIR_Process(obj->xoverLpfR, w + kPlenaBlock, kPlenaBlock);
+        // The low-passes fill the bass band from copies of the channels; the high-passes
+        // filter the channels. The bass stage reads only the band, so the four filters
+        // run side by side before it.
+        process_lanes(CascadeLanes{{obj->xoverLpfL, obj->xoverLpfR, obj->xoverHpfL, obj->xoverHpfR},
+                                   {io->left, io->right, io->left, io->right},
+                                   {w, w + kPlenaBlock, io->left, io->right},
+                                   4});
         BIXStereoCh band{w, w + kPlenaBlock};
         BIX_GRAVO_Process(obj->bass, &band, kPlenaBlock, stageWs);
-        BIX_IIR_Process(obj->xoverHpfL, io->left, kPlenaBlock);
-        BIX_IIR_Process(obj->xoverHpfR, io->right, kPlenaBlock);
     } else {
         // The stage leaves its full-band path in io and its bass in the workspace: one
         // block per channel, or one mono block that both channels take.
@@ -384,8 +484,10 @@ std::int32_t BIX_Plena_Process(_BIX_Plena_Obj_t* obj, BIXStereoCh* io, void* ws)
 
     add_one(io->left, bassL);
     add_one(io->right, bassR);
-    BIX_IIR_Process(obj->hpfL, io->left, kPlenaBlock);
-    BIX_IIR_Process(obj->hpfR, io->right, kPlenaBlock);
+    process_lanes(CascadeLanes{{obj->hpfL, obj->hpfR, nullptr, nullptr},
+                               {io->left, io->right, nullptr, nullptr},
+                               {io->left, io->right, nullptr, nullptr},
+                               2});
     gain_pair(io, obj->outputGain);
     return BIX_OK;
 }

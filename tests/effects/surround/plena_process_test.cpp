@@ -128,6 +128,81 @@ TEST(PlenaProcess, EqualsTheStagesChainedByHand) {
     }
 }
 
+// The filters the suite runs side by side: custom crossover and high-pass sets of other
+// orders, and filters switched off one at a time, still give the chain by hand exactly.
+TEST(PlenaProcess, EqualsTheChainByHandWithOtherFilterSetsAndSwitches) {
+    // A second-order crossover pair (one section and a gain each), an order-8 and an
+    // order-2 high-pass.
+    static const float lp2[6] = {0.0016f, 0.0032f, 0.0016f, 1.8816f, -0.8880f, 1.01f};
+    static const float hp2[6] = {0.9424f, -1.8848f, 0.9424f, 1.8816f, -0.8880f, 0.99f};
+    static float hp8[21];
+    for (int k = 0; k < 4; ++k) {
+        const float c[5] = {0.9f, -1.8f, 0.9f, 1.9f - 0.01f * k, -0.905f + 0.01f * k};
+        std::memcpy(hp8 + 5 * k, c, sizeof c);
+    }
+    hp8[20] = 1.02f;
+    static const float hpO2[6] = {0.97f, -1.94f, 0.97f, 1.93f, -0.935f, 1.0f};
+    struct Case {
+        const char* what;
+        void (*setup)(_BIX_Plena_Obj_t*);
+        bool impulse = false;  // an impulse and a long silence instead of the test signal
+    };
+    const Case cases[] = {
+        {"built-in sets", [](_BIX_Plena_Obj_t*) {}},
+        // Only the crossover and the output high-pass: their states decay through the
+        // flush threshold and must reach zero exactly when the kernels' states do.
+        {"filters only, decaying", [](_BIX_Plena_Obj_t* s) {
+             ASSERT_EQ(BIX_Plena_SetGRAVOEnable(s, 0), 0);
+             ASSERT_EQ(BIX_Plena_SetEnhanceMode(s, 0), 0);
+             ASSERT_EQ(BIX_Plena_SetNitidEnable(s, 0), 0);
+             ASSERT_EQ(BIX_Plena_SetAclarEnable(s, 0), 0);
+         }, true},
+        {"crossover of order 2", [](_BIX_Plena_Obj_t* s) {
+             const _BIX_Plena_FiltersConfig_t c{lp2, hp2, 2, nullptr};
+             ASSERT_EQ(BIX_Plena_XoverInitObj48k(s, &c), 0);
+         }},
+        {"high-pass of order 8", [](_BIX_Plena_Obj_t* s) {
+             const _BIX_Plena_FiltersConfig_t c{nullptr, nullptr, 8, hp8};
+             ASSERT_EQ(BIX_Plena_HpfInitObj48k(s, &c), 0);
+         }},
+        {"high-pass of order 2", [](_BIX_Plena_Obj_t* s) {
+             const _BIX_Plena_FiltersConfig_t c{nullptr, nullptr, 2, hpO2};
+             ASSERT_EQ(BIX_Plena_HpfInitObj48k(s, &c), 0);
+         }},
+        {"output high-pass off", [](_BIX_Plena_Obj_t* s) { ASSERT_EQ(BIX_Plena_SetHpfEnable(s, 0), 0); }},
+        {"right output high-pass off", [](_BIX_Plena_Obj_t* s) { BIX_IIR_SetEnable(s->hpfR, 0); }},
+        {"left crossover high-pass off", [](_BIX_Plena_Obj_t* s) { BIX_IIR_SetEnable(s->xoverHpfL, 0); }},
+        {"right crossover low-pass off", [](_BIX_Plena_Obj_t* s) { BIX_IIR_SetEnable(s->xoverLpfR, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint32_t order = 8;
+        Suite a(order), b(order);
+        for (_BIX_Plena_Obj_t* s : {a.obj, b.obj}) {
+            ASSERT_EQ(BIX_Plena_InitObj48k(s, nullptr), 0);
+            c.setup(s);
+        }
+        // Signal, then a long silence in which every filter state decays through the
+        // flush threshold.
+        Signal sig(6 * kN, 77);
+        sig.left.resize(60 * kN, 0.0f);
+        sig.right.resize(60 * kN, 0.0f);
+        if (c.impulse) {
+            sig.left.assign(120 * kN, 0.0f);
+            sig.right.assign(120 * kN, 0.0f);
+            sig.left[0] = 1.0f;
+            sig.right[3] = -0.5f;
+        }
+        std::vector<float> la = sig.left, ra = sig.right, lb = sig.left, rb = sig.right;
+        Workspace ws;
+        run_blocks(a.obj, la, ra, ws.data());
+        alignas(16) static float scratch[1024];
+        for (std::size_t at = 0; at < lb.size(); at += kN) hand_chain(b.obj, &lb[at], &rb[at], scratch);
+        expect_bits_equal(la, lb);
+        expect_bits_equal(ra, rb);
+    }
+}
+
 TEST(PlenaProcess, DisabledAppliesOnlyTheBypassGainAndKeepsTheState) {
     Suite a, twin;
     ASSERT_EQ(BIX_Plena_InitObj44k(a.obj, nullptr), 0);
