@@ -28,12 +28,14 @@ constexpr std::uint32_t kBypassMax = 63;
 
 VEK_TovraPremix* core(void* inst) { return static_cast<VEK_TovraPremix*>(inst); }
 
-// The one layout of a core block: the instance, the levelling object, the EQ engine, each
-// at a 16-byte boundary. Measures when block is null.
+// The core's carve step: the instance, then the levelling object's and the EQ engine's
+// own steps, each at a 16-byte boundary. Measures when block is null; otherwise places
+// and creates both components (result: the first component failure).
 struct Layout {
     VEK_TovraPremix* inst;
-    void* halden;
+    _BIXHaldenObj* halden;
     void* oriel2;
+    std::int32_t result;
     std::uint64_t bytes;
 };
 
@@ -41,8 +43,10 @@ Layout carve_core(void* block) {
     vek_carver_t c = vek_carver_begin(block);
     Layout l{};
     l.inst = static_cast<VEK_TovraPremix*>(vek_carve(c, sizeof(VEK_TovraPremix)));
-    l.halden = vek_carve(c, BIX_Halden_GetObjSize());
-    l.oriel2 = vek_carve(c, VEK_Oriel2_GetSizeof());
+    if (l.inst) std::memset(static_cast<void*>(l.inst), 0, sizeof *l.inst);
+    const std::int32_t rh = BIX_Halden_Carve(c, &l.halden);
+    const std::int32_t ro = VEK_Oriel2_Carve(c, &l.oriel2);
+    l.result = rh != 0 ? rh : ro;
     l.bytes = vek_carver_size(c);
     return l;
 }
@@ -168,18 +172,12 @@ std::int32_t VEK_TovraPremix_Create(void** out, void* mem, const VEK_TovraAlloca
 
     const Layout l = carve_core(block);
     VEK_TovraPremix* p = l.inst;
-    std::memset(static_cast<void*>(p), 0, sizeof *p);
-    _BIXHaldenObj* halden = nullptr;
-    void* oriel2 = nullptr;
-    const std::int32_t rh = BIX_Halden_CreateObj(&halden, l.halden, nullptr, nullptr);
-    const std::int32_t ro = VEK_Oriel2_Create(&oriel2, l.oriel2, nullptr);
-    const std::int32_t r = rh != 0 ? rh : ro;
-    if (r != 0) {
+    if (l.result != 0) {
         if (drawn && alloc->free) alloc->free(drawn, alloc->user);
-        return r;
+        return l.result;
     }
-    p->halden = halden;
-    p->oriel2 = oriel2;
+    p->halden = l.halden;
+    p->oriel2 = l.oriel2;
     p->block = drawn;
     p->cacheValid = 0;
     *out = p;

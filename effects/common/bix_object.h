@@ -6,17 +6,15 @@
 #include "effects/common/bix_types.h"
 #include "flib/vek-flib-common.h"
 
-// Caller blocks and allocated pieces must be 4-byte aligned: the size queries leave the
-// slack for 16-byte placement from any 4-byte-aligned start, and no more.
+// Caller blocks and allocated pieces must be 4-byte aligned; the size queries leave the
+// slack for 16-byte placement from any start.
 inline bool bix_block_ok(const void* p) { return p != nullptr && vek_is_aligned(p, kVekBlockAlign); }
 
 // Bytes of a piece that holds what one carve step places, from any 4-byte-aligned start:
 // the size to request through an allocator for that step.
 template <class Step>
 std::uint32_t bix_piece_size(Step step) {
-    vek_carver_t c = vek_carver_begin(nullptr);
-    step(c);
-    return static_cast<std::uint32_t>(vek_carver_size(c));
+    return static_cast<std::uint32_t>(vek_carve_measure(step));
 }
 
 // Places an object and one array behind it: both in mem when it is given (a block of

@@ -16,11 +16,12 @@ std::uint64_t carve_three(void* block, void** pieces) {
     return vek_carver_size(c);
 }
 
-TEST(Carver, MeasuredSizeCoversEveryFourByteAlignedBlock) {
+TEST(Carver, MeasuredSizeCoversEveryStart) {
     void* unused[3];
     const std::uint64_t need = carve_three(nullptr, unused);
-    EXPECT_EQ(need, 12u + 16u + 112u + 32u);
-    for (std::size_t off : {0u, 4u, 8u, 12u}) {
+    EXPECT_EQ(need, 15u + 16u + 112u + 32u);
+    for (std::size_t off = 0; off < 16; ++off) {
+        SCOPED_TRACE(off);
         vek_test::GuardedBlock block(need, off);
         void* p[3];
         const std::uint64_t used = carve_three(block.data(), p);
