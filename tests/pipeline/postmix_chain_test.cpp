@@ -175,6 +175,29 @@ TEST(PostmixChain, HeadphonePathAtDefaults) {
     }
 }
 
+// The gain reaches both sides, and each side runs its own active EQ: the left one here
+// at input gain 1/2, the right one at 1/4 (identity filters, so each is a pure scale).
+TEST(PostmixChain, GainAndEachSidesOwnActiveEq) {
+    PostmixCore c;
+    ASSERT_EQ(VEK_TovraPostmix_SetOutputDevice(c.p, 1), 0);
+    ASSERT_EQ(VEK_TovraPostmix_SetLimiterEnable(c.p, 0), 0);
+    ASSERT_EQ(VEK_TovraPostmix_SetDcCutEnable(c.p, 0), 0);
+    ASSERT_EQ(VEK_TovraPostmix_SetGain(c.p, 6000), 0);
+    ASSERT_EQ(BIX_AEQ_SetEnable(c.p->aeqLeft, 1), 0);
+    ASSERT_EQ(BIX_AEQ_SetInputGain(c.p->aeqLeft, 16384), 0);
+    ASSERT_EQ(BIX_AEQ_SetEnable(c.p->aeqRight, 1), 0);
+    ASSERT_EQ(BIX_AEQ_SetInputGain(c.p->aeqRight, 8192), 0);
+    Planes pl(512);
+    fill_inputs(pl, 2, 0, 0.01f);
+    const std::vector<float> left(pl.in[0], pl.in[0] + 512), right(pl.in[1], pl.in[1] + 512);
+    ASSERT_EQ(VEK_TovraPostmix_Process(c.p, pl.in, pl.out, 2, 0x6, 512, c.ws()), 0);
+    const double g = vek_test::millidb(6000);
+    for (std::size_t i = 0; i < 512; ++i) {
+        ASSERT_NEAR(pl.out[0][i], 16.0 * g * (16384.0 / 32767.0) * left[i], 1e-6) << i;
+        ASSERT_NEAR(pl.out[1][i], 16.0 * g * (8192.0 / 32767.0) * right[i], 1e-6) << i;
+    }
+}
+
 // With the limiter and the DC cut off the full path ends in a hard clip to +-1.
 TEST(PostmixChain, HardClipWhenTheLimiterIsOff) {
     PostmixCore c;
