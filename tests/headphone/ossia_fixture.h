@@ -58,7 +58,13 @@ struct BrirRecord {
           taps(2 * std::size_t(N), std::vector<std::int16_t>(t > 0 ? t : 0, 0)) {
         for (int i = 0; i < 16; ++i) uuid[i] = static_cast<std::uint8_t>(id * 16 + i);
     }
-    std::size_t size() const { return 40 + 4 * std::size_t(N) + 4 * std::size_t(N) * (T > 0 ? T : 0); }
+    // The bytes the record holds: its head, exponents and taps as built, whatever the head
+    // fields were edited to.
+    std::size_t size() const {
+        std::size_t n = 40 + 2 * exps.size();
+        for (const auto& t : taps) n += 2 * t.size();
+        return n;
+    }
     std::vector<std::uint8_t> bytes() const {
         std::vector<std::uint8_t> b(size());
         std::memcpy(b.data(), uuid, 16);
@@ -69,7 +75,7 @@ struct BrirRecord {
         put(b, 32, preGain);
         put(b, 36, cutoff);
         for (std::size_t k = 0; k < exps.size(); ++k) put(b, 40 + 2 * k, exps[k]);
-        const std::size_t at = 40 + 4 * std::size_t(N);
+        const std::size_t at = 40 + 2 * exps.size();
         for (std::size_t j = 0; j < taps.size(); ++j)
             for (std::size_t i = 0; i < taps[j].size(); ++i) put(b, at + 2 * (j * taps[j].size() + i), taps[j][i]);
         return b;
@@ -100,7 +106,7 @@ struct HpeqRecord {
         for (int i = 0; i < 16; ++i) uuid[i] = static_cast<std::uint8_t>(id * 16 + i);
         for (auto& t : taps) t.assign(p > 0 ? p : 0, 0);
     }
-    std::size_t size() const { return 28 + 4 * std::size_t(P > 0 ? P : 0); }
+    std::size_t size() const { return 28 + 2 * (taps[0].size() + taps[1].size()); }
     std::vector<std::uint8_t> bytes() const {
         std::vector<std::uint8_t> b(size());
         std::memcpy(b.data(), uuid, 16);
