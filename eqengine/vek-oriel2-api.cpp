@@ -101,7 +101,7 @@ std::uint32_t VEK_Oriel2_GetSizeof(void) {
             (void)vek_carve(c, bytes);
             return &c;
         });
-    }));
+    }, /*any_start=*/true));  // a caller block may start at any byte
 }
 
 std::int32_t VEK_Oriel2_Carve(vek_carver_t& c, void** out) {

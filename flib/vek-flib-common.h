@@ -44,9 +44,10 @@ inline bool vek_is_aligned(const void* p, std::uintptr_t a) {
 // Lays pieces out one after another inside a caller block, each at a 16-byte boundary.
 //
 // A carver made with a null base only measures: it places pieces as if the block began
-// at an address 1 past a 16-byte boundary, the worst start of any block. So the size
-// query and the creation that follows run the same code and the measured size covers the
-// carving wherever the block starts. Sizes are kept in 64 bits.
+// at an address 4 past a 16-byte boundary, the worst case for a 4-byte-aligned block (or
+// 1 past, the worst start of any block, for the few objects that accept any address). So
+// the size query and the creation that follows run the same code and the measured size
+// covers the carving for any block the object accepts. Sizes are kept in 64 bits.
 //
 // Each component has one carve step, a function that runs on a carver: while measuring
 // it only advances the cursor, otherwise it places its pieces and sets them up. Its size
@@ -59,6 +60,12 @@ struct vek_carver_t {
 };
 
 inline vek_carver_t vek_carver_begin(void* block) {
+    const std::uint64_t a = block ? reinterpret_cast<std::uintptr_t>(block) : 4u;
+    return vek_carver_t{static_cast<std::uint8_t*>(block), a, a};
+}
+
+// The same for an object whose blocks may start at any byte.
+inline vek_carver_t vek_carver_begin_any(void* block) {
     const std::uint64_t a = block ? reinterpret_cast<std::uintptr_t>(block) : 1u;
     return vek_carver_t{static_cast<std::uint8_t*>(block), a, a};
 }
@@ -81,10 +88,11 @@ inline std::uint64_t vek_carver_size(const vek_carver_t& c) { return c.cursor - 
 
 inline bool vek_carver_measuring(const vek_carver_t& c) { return c.base == nullptr; }
 
-// Bytes a carve step needs from any start: the step run on a measuring carver.
+// Bytes a carve step needs from any 4-byte-aligned start (from any start at all with
+// any_start): the step run on a measuring carver.
 template <class Step>
-std::uint64_t vek_carve_measure(Step&& step) {
-    vek_carver_t c = vek_carver_begin(nullptr);
+std::uint64_t vek_carve_measure(Step&& step, bool any_start = false) {
+    vek_carver_t c = any_start ? vek_carver_begin_any(nullptr) : vek_carver_begin(nullptr);
     step(c);
     return vek_carver_size(c);
 }

@@ -6,8 +6,8 @@
 #include "effects/common/bix_types.h"
 #include "flib/vek-flib-common.h"
 
-// Caller blocks and allocated pieces must be 4-byte aligned; the size queries leave the
-// slack for 16-byte placement from any start.
+// Caller blocks and allocated pieces must be 4-byte aligned: the size queries leave the
+// slack for 16-byte placement from any 4-byte-aligned start, and no more.
 inline bool bix_block_ok(const void* p) { return p != nullptr && vek_is_aligned(p, kVekBlockAlign); }
 
 // Bytes of a piece that holds what one carve step places, from any 4-byte-aligned start:

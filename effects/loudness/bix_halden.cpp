@@ -82,7 +82,7 @@ void apply_gain_pair(BIXStereoCh* x, int n, float g) {
 // ---- object life cycle ----------------------------------------------------------------
 
 std::uint32_t BIX_Halden_GetObjSize(void) {
-    return static_cast<std::uint32_t>(vek_carve_measure(carve_pieces));
+    return static_cast<std::uint32_t>(vek_carve_measure(carve_pieces, true));
 }
 
 std::int32_t BIX_HaldenCreateObjWithVersion(_BIXHaldenObj** obj, void* mem, VEK_TovraAllocFn alloc,
@@ -93,7 +93,7 @@ std::int32_t BIX_HaldenCreateObjWithVersion(_BIXHaldenObj** obj, void* mem, VEK_
 
     HaldenPieces p{};
     if (mem) {
-        vek_carver_t c = vek_carver_begin(mem);
+        vek_carver_t c = vek_carver_begin_any(mem);
         p = carve_pieces(c);
     } else {
         // Without caller memory every piece comes from the allocator; with neither there
