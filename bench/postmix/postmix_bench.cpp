@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "effects/surround/bix_plena.h"
 #include "headphone/vek-ossia-api.h"
 #include "pipeline/vek-tovra-postmix-api.h"
 
@@ -40,14 +41,17 @@ struct Core {
         return reinterpret_cast<float*>((reinterpret_cast<std::uintptr_t>(q) + 15) & ~std::uintptr_t{15});
     }
     void* ws() { return align(wsMem.data()); }
-    // Fresh input: every call overwrites its input planes.
-    void fill(int channels, int frame) {
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < kFrame; ++i)
-                in[c][i] = 0.02f * std::sin(0.011f * float((frame * kFrame + i) * (c + 1)));
+    // Eight frames of input, computed once; every call overwrites its input planes, so
+    // each call copies one frame in first (a few hundred nanoseconds of the time).
+    std::vector<float> source = make_source();
+    static std::vector<float> make_source() {
+        std::vector<float> s(8 * 8 * kFrame);
+        for (std::size_t i = 0; i < s.size(); ++i) s[i] = 0.02f * std::sin(0.011f * float(i % 4099) * float(1 + i / 4099));
+        return s;
     }
     std::int32_t run(int channels, std::uint32_t mask, int frame) {
-        fill(channels, frame);
+        const float* src = source.data() + std::size_t(frame % 8) * 8 * kFrame;
+        for (int c = 0; c < channels; ++c) std::memcpy(in[c], src + c * kFrame, kFrame * sizeof(float));
         return VEK_TovraPostmix_Process(p, in, out, channels, mask, kFrame, ws());
     }
 };
@@ -57,6 +61,22 @@ void report(benchmark::State& state) {
     state.counters["realtime_x"] =
         benchmark::Counter(double(state.iterations()) * kFrame / 48000.0, benchmark::Counter::kIsRate);
 }
+
+// Loudspeakers, stereo: the suite on in each spatial mode with its crossover, bass and
+// high-frequency stages, the output high-pass on, then the common tail.
+void BM_PostmixLoudspeaker(benchmark::State& state) {
+    Core core;
+    BIX_Plena_SetEnable(core.p->plena, 1);
+    BIX_Plena_SetEnhanceMode(core.p->plena, static_cast<std::uint32_t>(state.range(0)));
+    VEK_TovraPostmix_SetHPFEnable(core.p, 1);
+    int frame = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(core.run(2, 0x6, frame++));
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+BENCHMARK(BM_PostmixLoudspeaker)->Arg(1)->Arg(2)->ArgName("enhance");
 
 // A room-response record for the 7.1 positions: 2 x 8 responses of taps random 16-bit taps.
 std::vector<std::uint8_t> room_record(std::uint32_t mask, std::int32_t taps) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/surround/bix_plena.h"
 #include "pipeline/postmix_fixture.h"
 #include "pipeline/vek-tovra-postmix-api.h"
 
@@ -196,6 +197,91 @@ TEST(PostmixChain, GainAndEachSidesOwnActiveEq) {
         ASSERT_NEAR(pl.out[0][i], 16.0 * g * (16384.0 / 32767.0) * left[i], 1e-6) << i;
         ASSERT_NEAR(pl.out[1][i], 16.0 * g * (8192.0 / 32767.0) * right[i], 1e-6) << i;
     }
+}
+
+// The loudspeaker path at its defaults: to stereo, the disabled suite's bypass gain
+// (8192 in Q15), x16, the high-pass off, then the common tail: a delay of one limiter
+// block below the knee. Layouts of one to eight channels against a double-precision
+// downmix.
+TEST(PostmixChain, LoudspeakerPathAtDefaults) {
+    struct Case {
+        std::int32_t nch;
+        std::uint32_t mask;
+    };
+    const Case cases[] = {{2, 0x6}, {1, 0x1}, {6, 0x3f}, {8, 0x7a7}, {5, 0x1f}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mask);
+        PostmixCore c;
+        ASSERT_EQ(VEK_TovraPostmix_SetDcCutEnable(c.p, 0), 0);
+        const double suiteGain = 8192.0 / 32767.0;
+        const std::size_t delay = static_cast<std::size_t>(kVekLimiterConstants48k.blockLength);
+        std::vector<double> wantL, wantR;
+        std::vector<float> gotL, gotR;
+        Planes pl(512);
+        for (int frame = 0; frame < 2; ++frame) {
+            fill_inputs(pl, k.nch, frame, 0.02f);
+            // Slots: C, L, R, Ls, Rs, LFE, rear L, rear R, side L, side R by mask bit.
+            double slot[11];
+            for (std::size_t i = 0; i < 512; ++i) {
+                int e = 0;
+                for (int b = 0; b < 11; ++b) slot[b] = (k.mask >> b & 1u) ? pl.in[e++][i] : 0.0;
+                double l, r;
+                if (k.nch == 1) {
+                    l = r = slot[0];
+                } else if (k.nch == 2) {
+                    l = slot[1];
+                    r = slot[2];
+                } else if (k.mask == 0x7a7) {  // C L R LFE, rear pair, side pair: above 6 channels
+                    const double f = slot[0] + slot[5];
+                    l = 0.902 * (slot[1] + slot[7] + slot[9]) + 0.638 * f;
+                    r = 0.902 * (slot[2] + slot[8] + slot[10]) + 0.638 * f;
+                } else {  // 5.0 and 5.1: the surrounds stand in for the rear pair
+                    const double f = slot[0] + slot[5];
+                    l = slot[1] + slot[3] + 0.707 * f;
+                    r = slot[2] + slot[4] + 0.707 * f;
+                }
+                wantL.push_back(16.0 * suiteGain * l);
+                wantR.push_back(16.0 * suiteGain * r);
+            }
+            ASSERT_EQ(VEK_TovraPostmix_Process(c.p, pl.in, pl.out, k.nch, k.mask, 512, c.ws()), 0);
+            gotL.insert(gotL.end(), pl.out[0], pl.out[0] + 512);
+            gotR.insert(gotR.end(), pl.out[1], pl.out[1] + 512);
+        }
+        for (std::size_t i = 0; i < gotL.size(); ++i) {
+            ASSERT_NEAR(gotL[i], i < delay ? 0.0 : wantL[i - delay], 1e-6) << i;
+            ASSERT_NEAR(gotR[i], i < delay ? 0.0 : wantR[i - delay], 1e-6) << i;
+        }
+    }
+}
+
+// With the suite on, the loudspeaker path is the suite run on 64-sample blocks in place,
+// then x16: checked against a second suite in the same state driven by hand.
+TEST(PostmixChain, LoudspeakerPathRunsTheSuitePerBlock) {
+    PostmixCore c, ref;
+    for (VEK_TovraPostmix* p : {c.p, ref.p}) {
+        ASSERT_EQ(BIX_Plena_SetEnable(p->plena, 1), 0);
+        ASSERT_EQ(VEK_TovraPostmix_SetDcCutEnable(p, 0), 0);
+    }
+    const std::size_t delay = static_cast<std::size_t>(kVekLimiterConstants48k.blockLength);
+    std::vector<float> want, got;
+    Planes pl(512), rp(512);
+    for (int frame = 0; frame < 3; ++frame) {
+        fill_inputs(pl, 2, frame, 0.01f);
+        fill_inputs(rp, 2, frame, 0.01f);
+        for (int b = 0; b < 8; ++b) {
+            BIXStereoCh pair{rp.in[0] + 64 * b, rp.in[1] + 64 * b};
+            ASSERT_EQ(BIX_Plena_Process(ref.p->plena, &pair, ref.ws()), 0);
+        }
+        for (std::size_t i = 0; i < 512; ++i) want.push_back(rp.in[0][i] * 16.0f);
+        ASSERT_EQ(VEK_TovraPostmix_Process(c.p, pl.in, pl.out, 2, 0x6, 512, c.ws()), 0);
+        got.insert(got.end(), pl.out[0], pl.out[0] + 512);
+    }
+    double energy = 0.0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], i < delay ? 0.0f : want[i - delay]) << i;
+        energy += double{got[i]} * got[i];
+    }
+    EXPECT_GT(energy, 0.0);
 }
 
 // With the limiter and the DC cut off the full path ends in a hard clip to +-1.

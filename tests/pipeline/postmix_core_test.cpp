@@ -52,7 +52,7 @@ void exercise(VEK_TovraPostmix* p, void* ws) {
         EXPECT_EQ(VEK_TovraPostmix_SetOutputDevice(p, path.device), 0);
         EXPECT_EQ(VEK_TovraPostmix_SetBypassMode48kHz(p, path.bypass), 0);
         const std::int32_t r = VEK_TovraPostmix_Process(p, planes.in, planes.out, path.nch, path.mask, 512, ws);
-        EXPECT_TRUE(r == 0 || r == VEK_ERR_UNSUPPORTED) << path.device << " " << path.bypass << " " << r;
+        EXPECT_EQ(r, 0) << path.device << " " << path.bypass;
     }
 }
 
