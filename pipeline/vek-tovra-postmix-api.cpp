@@ -11,6 +11,7 @@
 #include "flib/vek-flib-array-f32.h"
 #include "headphone/vek-ossia-api.h"
 #include "pipeline/vek-tovra-downmix.h"
+#include "pipeline/vek-tovra-stage-common.h"
 #include "pipeline/vek-tovra-version.h"
 
 const VEK_TovraPostmixCreateData tovraMaxCreateData = {
@@ -42,14 +43,6 @@ constexpr float kHeadroom = 16.0f;        // +24 dB, undoing the premix's 1/16
 
 VEK_TovraPostmix* core(void* inst) { return static_cast<VEK_TovraPostmix*>(inst); }
 
-// (float)10^(v / 20000): the exponent in single precision, the power in double.
-float linear_from_millidb(std::int32_t v) {
-    return static_cast<float>(std::pow(10.0, static_cast<double>(static_cast<float>(v) * 5e-5f)));
-}
-
-bool is_upper_rate(std::int32_t rate) {
-    return rate == 88200 || rate == 96000 || rate == 176400 || rate == 192000;
-}
 
 const VEK_TovraPostmixRate* rate_tables(std::int32_t rate) {
     switch (rate) {
@@ -249,18 +242,7 @@ const VEK_TovraPostmixCreateData& create_data(const VEK_TovraPostmixCreateData* 
 
 // ---- derivations --------------------------------------------------------------------
 
-void UpdatePostmixBypassMode(VEK_TovraPostmix* p) {
-    switch (p->sampleRate) {
-        case 32000:
-        case 44100: p->effectiveBypassMode = p->bypass44k; break;
-        case 48000: p->effectiveBypassMode = p->bypass48k; break;
-        case 88200:
-        case 96000: p->effectiveBypassMode = p->bypass88k96k; break;
-        case 176400:
-        case 192000: p->effectiveBypassMode = p->bypass176k192k; break;
-        default: break;  // any other rate keeps the mode in force
-    }
-}
+void UpdatePostmixBypassMode(VEK_TovraPostmix* p) { vek_stage_update_bypass_mode(p); }
 
 void UpdatePostmixOutputChannelMask(VEK_TovraPostmix* p) {
     const bool keep = p->effectiveBypassMode != 0 &&
@@ -268,9 +250,10 @@ void UpdatePostmixOutputChannelMask(VEK_TovraPostmix* p) {
     p->outputMask = keep ? p->inputMask : kMaskStereo;
 }
 
-static void rederive(VEK_TovraPostmix* p) {
+static std::int32_t rederive(VEK_TovraPostmix* p) {
     UpdatePostmixBypassMode(p);
     UpdatePostmixOutputChannelMask(p);
+    return VEK_OK;
 }
 
 // ---- sizes and life cycle ---------------------------------------------------------------
@@ -429,12 +412,12 @@ std::int32_t VEK_TovraPostmix_SetSampleRate(void* inst, std::int32_t rate) {
     if (const VEK_TovraPostmixRate* t = rate_tables(rate)) {
         if ((r = VEK_Limiter_InitConstants48k(&p->limiter)) < 0) return r;
         if ((r = vek_postmix_init_rate(p, *t)) < 0) return r;
-    } else if (is_upper_rate(rate)) {
+    } else if (vek_is_upper_rate(rate)) {
         if ((r = load_limiter_constants(&p->limiter, rate)) < 0) return r;
     }
     p->sampleRate = rate;
     rederive(p);
-    if (is_upper_rate(rate)) return VEK_OK;
+    if (vek_is_upper_rate(rate)) return VEK_OK;
     if ((r = vek_postmix_virtualizer_set_rate(p->ossia, rate)) < 0) return r;
     return VEK_Oriel2_SetSamplingRate(p->oriel2, rate);
 }
@@ -553,24 +536,15 @@ std::int32_t VEK_TovraPostmix_CleanInternalBuffers(void* inst) {
 namespace {
 
 std::int32_t set_flag(void* inst, std::uint32_t VEK_TovraPostmix::*field, std::uint32_t v) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p || v > 1) return VEK_ERR_INVALID_ARG;
-    p->*field = v;
-    return VEK_OK;
+    return vek_stage_set_flag<VEK_TovraPostmix>(inst, field, v);
 }
 
 std::int32_t get_u32(void* inst, std::uint32_t VEK_TovraPostmix::*field, std::int32_t* v) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    *v = static_cast<std::int32_t>(p->*field);
-    return VEK_OK;
+    return vek_stage_get<VEK_TovraPostmix>(inst, field, v);
 }
 
 std::int32_t get_i32(void* inst, std::int32_t VEK_TovraPostmix::*field, std::int32_t* v) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    *v = p->*field;
-    return VEK_OK;
+    return vek_stage_get<VEK_TovraPostmix>(inst, field, v);
 }
 
 // A milli-dB control and its linear gain.
@@ -579,19 +553,12 @@ std::int32_t set_gain(void* inst, std::int32_t VEK_TovraPostmix::*field, float V
     VEK_TovraPostmix* p = core(inst);
     if (!p || v < lo || v > hi) return VEK_ERR_INVALID_ARG;
     p->*field = v;
-    p->*linear = linear_from_millidb(v);
+    p->*linear = vek_linear_from_millidb(v);
     return VEK_OK;
 }
 
-// Stores one band's mode (with bit 0 forced for the upper bands) and re-derives.
 std::int32_t set_band(void* inst, std::uint32_t VEK_TovraPostmix::*field, std::int64_t v, bool force_on) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p || v < 0 || v > kBypassMax) return VEK_ERR_INVALID_ARG;
-    std::uint32_t mode = static_cast<std::uint32_t>(v);
-    if (force_on) mode |= VEK_TOVRA_BYPASS_MODE_ON;
-    p->*field = mode;
-    rederive(p);
-    return VEK_OK;
+    return vek_stage_set_band<VEK_TovraPostmix>(inst, field, v, force_on, rederive);
 }
 
 }  // namespace
@@ -673,23 +640,13 @@ std::int32_t VEK_TovraPostmix_GetBypassMode176192kHz(void* inst, std::int32_t* v
 }
 
 std::int32_t VEK_TovraPostmix_SetInputChannelMask(void* inst, std::uint32_t lo, std::uint32_t hi) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    p->inputMask = (VEK_TovraChannelMask{hi} << 32) | lo;
-    rederive(p);
-    return VEK_OK;
+    return vek_stage_set_input_mask<VEK_TovraPostmix>(inst, lo, hi, rederive);
 }
 std::int32_t VEK_TovraPostmix_GetInputChannelMask(void* inst, VEK_TovraChannelMask* v) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    *v = p->inputMask;
-    return VEK_OK;
+    return vek_stage_get_mask<VEK_TovraPostmix>(inst, &VEK_TovraPostmix::inputMask, v);
 }
 std::int32_t VEK_TovraPostmix_GetOutputChannelMask(void* inst, VEK_TovraChannelMask* v) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    *v = p->outputMask;
-    return VEK_OK;
+    return vek_stage_get_mask<VEK_TovraPostmix>(inst, &VEK_TovraPostmix::outputMask, v);
 }
 
 std::int32_t VEK_TovraPostmix_SetEnable(void* inst, std::uint32_t v) {
@@ -700,15 +657,7 @@ std::int32_t VEK_TovraPostmix_GetEnable(void* inst, std::int32_t* v) {
 }
 
 std::int32_t VEK_TovraPostmix_SetBypassMode(void* inst, std::int32_t on) {
-    VEK_TovraPostmix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    if (on == 0) return VEK_OK;
-    switch (p->sampleRate) {
-        case 32000: case 44100: case 48000: case 88200: case 96000: case 176400: case 192000:
-            UpdatePostmixBypassMode(p);
-            return VEK_OK;
-        default: return VEK_ERR_INVALID_ARG;
-    }
+    return vek_stage_set_bypass_mode<VEK_TovraPostmix>(inst, on);
 }
 std::int32_t VEK_TovraPostmix_GetBypassMode(void* inst, std::int32_t* v) {
     return get_u32(inst, &VEK_TovraPostmix::effectiveBypassMode, v);
@@ -774,21 +723,6 @@ _BIXIIRObj* VEK_TovraPostmix_GetRightHpfObj(void* inst) { return inst ? core(ins
 // ---- the postmix chain ---------------------------------------------------------------
 
 namespace {
-
-// Puts the caller's eight plane entries back on every way out of Process: the re-layouts
-// reorder them, and the caller's array outlives the call.
-struct PlaneGuard {
-    float** planes;
-    float* saved[8];
-    explicit PlaneGuard(float** in) : planes(in) {
-        for (int c = 0; c < 8; ++c) saved[c] = in[c];
-    }
-    ~PlaneGuard() {
-        for (int c = 0; c < 8; ++c) planes[c] = saved[c];
-    }
-    PlaneGuard(const PlaneGuard&) = delete;
-    PlaneGuard& operator=(const PlaneGuard&) = delete;
-};
 
 void scale_planes(float* const* planes, std::int32_t nch, float g, std::uint32_t n) {
     for (std::int32_t c = 0; c < nch; ++c) vek_flib_array_multiply_by_scalar_f32_inplace(planes[c], g, n);
@@ -1011,7 +945,7 @@ std::int32_t VEK_TovraPostmix_Process(void* inst, VEK_TovraChannelPlanes* in, VE
         if (!out[c]) return VEK_ERR_INVALID_ARG;
     if (!length_ok(p, nch, maskLo, n)) return VEK_ERR_BAD_FORMAT;
     if (n == 0) return VEK_OK;
-    PlaneGuard guard(in);
+    VekPlaneGuard guard(in);
     if (p->effectiveBypassMode != 0) return process_bypass(p, in, out, nch, maskLo, n, ws);
     return process_full(p, in, out, nch, maskLo, n, ws);
 }
