@@ -20,6 +20,7 @@
 // so 26 second-order and 9 first-order chains in modes 0 and 2, 27 and 10 in mode 1.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -34,21 +35,26 @@ namespace {
 constexpr int kN = kPlenaBlock;
 constexpr int kBlocks = 64;
 
-// ns per step of a chain of one multiply and `adds` dependent adds.
+// ns per step of a chain of one multiply and `adds` dependent adds: the fastest of many
+// short runs, so that a busy machine does not inflate the bound.
 double chain_ns(int adds) {
     volatile float seed = 0.5f;
     const float c = seed, d = 0.25f * seed, e = -0.125f * seed, f = 0.0625f * seed;
     float y = 0.1f;
-    constexpr int kSteps = 4'000'000;
-    const auto t0 = std::chrono::steady_clock::now();
-    if (adds == 3) {
-        for (int i = 0; i < kSteps; ++i) y = ((y * c + d) + e) + f;
-    } else {
-        for (int i = 0; i < kSteps; ++i) y = (y * c + d) + e;
+    constexpr int kSteps = 100'000;
+    double best = 1e30;
+    for (int run = 0; run < 40; ++run) {
+        const auto t0 = std::chrono::steady_clock::now();
+        if (adds == 3) {
+            for (int i = 0; i < kSteps; ++i) y = ((y * c + d) + e) + f;
+        } else {
+            for (int i = 0; i < kSteps; ++i) y = (y * c + d) + e;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(y);
+        best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count() / kSteps);
     }
-    const auto t1 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(y);
-    return std::chrono::duration<double, std::nano>(t1 - t0).count() / kSteps;
+    return best;
 }
 
 struct Fixture {

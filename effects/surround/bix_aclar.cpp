@@ -1,11 +1,10 @@
 #include "effects/surround/bix_aclar.h"
 
-#include "effects/common/bix_filters.h"
 #include "effects/surround/bix_hf_stage.h"
 
 namespace {
 
-constexpr bix_hf::Traits<_BIXAclarObj> kAclar = {BIX_Iir2ndTdf2, 4.0f, 0.71f};
+constexpr bix_hf::Traits<BixBiquadStep> kAclar = {4.0f, 0.71f};
 
 }  // namespace
 

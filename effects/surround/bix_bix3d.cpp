@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "effects/common/bix_filters.h"
 #include "effects/common/bix_math.h"
 #include "effects/common/bix_object.h"
 #include "effects/common/bix_version.h"
+#include "effects/surround/bix_section_step.h"
 #include "effects/surround/bix_silent_section.h"
 
 static_assert(sizeof(_BIX_BIX3D_State_t) == 4 * kBix3dStateFloats);
@@ -88,43 +88,12 @@ std::int32_t set_q15(float& field, BIXFxpQ15 v) {
     return BIX_OK;
 }
 
-// The recursions of the common kernels (BIX_Iir2ndTdf2, BIX_Iir1stTdf2), one sample at a
-// time, so that the stage can run several of them in one loop and let their latency
-// chains overlap. Each step does exactly the kernel's arithmetic, and store() flushes the
-// state as the kernel does at the end of a call, so a block gives the kernel's bits.
-struct Biquad {
-    float b0, b1, b2, a1, a2, s1, s2;
-    Biquad(const float* c, const float* st)
-        : b0(c[0]), b1(c[1]), b2(c[2]), a1(c[3]), a2(c[4]), s1(st[0]), s2(st[1]) {}
-    float step(float x) {
-        const float y = b0 * x + s1;
-        s1 = b1 * x + a1 * y + s2;
-        s2 = b2 * x + a2 * y;
-        return y;
-    }
-    void store(float* st) const {
-        st[0] = bix_flush_state(s1);
-        st[1] = bix_flush_state(s2);
-    }
-};
-
-struct FirstOrder {
-    float b0, b1, a1, s;
-    FirstOrder(const float* c, const float* st) : b0(c[0]), b1(c[1]), a1(c[2]), s(st[0]) {}
-    float step(float x) {
-        const float y = b0 * x + s;
-        s = b1 * x + a1 * y;
-        return y;
-    }
-    void store(float* st) const { st[0] = bix_flush_state(s); }
-};
-
 // Stereo path: W = L - R through the init biquad and the final section, then
 // S = (L + R) x centre, L = S + space x W, R = S - space x W.
 void stereo_path(const _BIX_BIX3D_Obj_t* o, float* l, float* r, int n) {
     float* st = o->state->s;
-    Biquad init(o->initFilter, st + kBix3dStateInit);
-    FirstOrder fin(o->final, st + kBix3dStateFinal);
+    BixBiquadStep init(o->initFilter, st + kBix3dStateInit);
+    BixFirstOrderStep fin(o->final, st + kBix3dStateFinal);
     const float space = o->spaceLevel, centre = o->centerLevel;
     for (int i = 0; i < n; ++i) {
         const float w = fin.step(init.step(l[i] - r[i]));
@@ -188,8 +157,8 @@ void mono_path(const _BIX_BIX3D_Obj_t* o, BIXStereoCh* io, int n) {
     BIX_PhaseShift90(io, io, st + kBix3dStateBand1, n);
     float* l = io->left;
     float* r = io->right;
-    Biquad init(o->initFilter, st + kBix3dStateInit);
-    FirstOrder fin(o->final, st + kBix3dStateFinal);
+    BixBiquadStep init(o->initFilter, st + kBix3dStateInit);
+    BixFirstOrderStep fin(o->final, st + kBix3dStateFinal);
     const float space = o->spaceLevel;
     for (int i = 0; i < n; ++i) {
         const float lp = l[i], rp = r[i];

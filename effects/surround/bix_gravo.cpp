@@ -14,127 +14,16 @@
 #include "effects/common/bix_filters.h"
 #include "effects/common/bix_math.h"
 #include "effects/common/bix_object.h"
+#include "effects/surround/bix_gravo_steps.h"
 
+namespace bix_gravo {
 namespace {
-
-// Tracker and gain constants: the tracked range is about +-30 dB (31.6 and 1 / 31.6).
-constexpr float kPeakRatio = 31.6f;
-constexpr float kInvPeakRatio = 0.03164557f;
-constexpr float kPeakFloor = 1e-8f;
-constexpr float kMinPeakMax = 0.33333334f;
-constexpr float kGainTarget = 0.71f;
-constexpr float kGainStep = 0.02f;
-constexpr float kMinGainFactor = 1.0f;
-constexpr float kMaxGainFactor = 4096.0f;
 
 _BIX_GRAVO_Obj_t* carve_object(vek_carver_t& c) {
     return static_cast<_BIX_GRAVO_Obj_t*>(vek_carve(c, sizeof(_BIX_GRAVO_Obj_t)));
 }
 _BIX_GRAVO_State_t* carve_state(vek_carver_t& c) {
     return static_cast<_BIX_GRAVO_State_t*>(vek_carve(c, sizeof(_BIX_GRAVO_State_t)));
-}
-
-inline float flush_small(float s) {
-    const double d = static_cast<double>(s);
-    return (d > -kBixStateFlush && d < kBixStateFlush) ? 0.0f : s;
-}
-
-inline float max_f(float a, float b) { return a > b ? a : b; }
-inline float min_f(float a, float b) { return a < b ? a : b; }
-inline float abs_f(float a) { return a < 0.0f ? -a : a; }
-
-// ---- one sample of each step ----------------------------------------------------------
-
-// First-order low-pass {b0, a1}: y = b0 x + s, s = a1 y + b0 x.
-inline float lowpass_step(const float* c, float& s, float x) {
-    const float bx = c[0] * x;
-    const float y = bx + s;
-    s = c[1] * y + bx;
-    return y;
-}
-
-// Resonator {g, a1, a2}: y = g x + s1, s1 = a1 y + s2, s2 = a2 y - g x.
-inline float resonator_step(const float* c, float* s, float x) {
-    const float gx = c[0] * x;
-    const float y = gx + s[0];
-    s[0] = c[1] * y + s[1];
-    s[1] = c[2] * y - gx;
-    return y;
-}
-
-// Peak detector: a fast attack while the band rises above the envelope, a slow release
-// otherwise. a - (a - e) c is the same number as (e - a) c + a, the release form.
-inline float detector_step(float& e, float band, float attack, float release) {
-    const float a = abs_f(band);
-    const float c = a > e ? attack : release;
-    e = a - (a - e) * c;
-    return e;
-}
-
-// The clarity all-pass, a second-order section with its trailing gain.
-inline float allpass_step(const float* c, float* s, float x) {
-    const float y = c[0] * x + s[0];
-    s[0] = c[1] * x + c[3] * y + s[1];
-    s[1] = c[2] * x + c[4] * y;
-    return y * c[5];
-}
-
-inline float clarity_mix(float ap, float band, float f) {
-    return ap * (0.5f - f) + band * (0.5f + f);
-}
-
-// The bass signal: gain times band plus half the low-passed signal, summed in double.
-inline float bass_step(float gain, float band, float low, float level) {
-    return static_cast<float>(static_cast<double>(gain * band) + static_cast<double>(low) * 0.5) *
-           level;
-}
-
-inline float agc_step(float& g, float env, float ref, float maxGain) {
-    const float y = g * ref * env;
-    g = g + (kGainTarget - y * y * g) * kGainStep;
-    g = min_f(g, maxGain);
-    return g;
-}
-
-// The level-independent compressor for one envelope sample x.
-inline float compressor_step(_BIXGRAVOPeakTrackerState_t& t, float& g, float x, float maxGain) {
-    if (x >= t.curPeak) {
-        t.holdCount = 0;
-        t.curPeak = x;
-        t.nextPeak = 0.0f;
-        t.peakMax = max_f(t.peakMax, x);
-        if (t.rising == 0 && x > t.peakMin && t.peakMax * kInvPeakRatio > x) {
-            const float floorSq = (t.peakMax * kInvPeakRatio) * kInvPeakRatio;
-            t.peakMin = (max_f(min_f(floorSq, x), kPeakFloor) + t.peakMin) * 0.5f;
-        }
-        t.rising = 1;
-    } else {
-        t.nextPeak = max_f(t.nextPeak, x);
-        t.holdCount += 1;
-        if (t.holdCount >= t.holdLen) {
-            if (t.rising == 1 && t.peakMax > t.curPeak && t.curPeak > kPeakRatio * t.peakMin)
-                t.peakMax = (max_f(kPeakRatio * (kPeakRatio * t.peakMin), t.curPeak) + t.peakMax) * 0.5f;
-            t.curPeak = t.nextPeak;
-            t.holdCount = 0;
-            t.nextPeak = 0.0f;
-            t.rising = 0;
-        }
-    }
-    float gf = t.gainFactor * (2.0f - t.peakMax * t.gainFactor);
-    gf = gf < kMinGainFactor ? kMinGainFactor : gf;
-    gf = gf > kMaxGainFactor ? kMaxGainFactor : gf;
-    t.gainFactor = gf;
-    float u, target;
-    if (x * x > t.peakMin * t.peakMax) {
-        u = max_f(t.peakMax, kMinPeakMax) * x * gf;
-        target = kGainTarget;
-    } else {
-        u = t.peakMin;
-        target = kGainTarget * x;
-    }
-    const float ug = u * g;
-    g = min_f(g + (target - ug * ug * g) * kGainStep, maxGain);
-    return g;
 }
 
 void flush_channel(_BIXGRAVOChannelState_t& s) {
@@ -153,19 +42,6 @@ void flush_clarity(_BIXGRAVOChannelState_t& s) {
 }
 
 // ---- the fused chain ------------------------------------------------------------------
-
-// Filter coefficients and settings that one block reads.
-struct Settings {
-    const float* lowpass;
-    const float* detLow;   // resonators feeding the detector
-    const float* detMid;
-    const float* audioLow;
-    const float* audioMid;
-    const float* allpass;
-    float attack, release;
-    float inputGain, outputGain, level, referenceLevel, maxGain, clarityFactor;
-    bool toWorkspace;
-};
 
 // One channel's filters for one sample: the low-pass stage-1 output (which the full-band
 // path subtracts), the low-passed signal, the detector band and the audio band.
@@ -278,7 +154,6 @@ constexpr MonoKernel mono_kernel() {
     return run_mono<(Index & 4) != 0, (Index & 2) != 0, (Index & 1) != 0>;
 }
 
-// Indexed by levelIndependent * 4 + splitAnalysis * 2 + clarity.
 constexpr StereoKernel kStereoKernels[8] = {
     stereo_kernel<0>(), stereo_kernel<1>(), stereo_kernel<2>(), stereo_kernel<3>(),
     stereo_kernel<4>(), stereo_kernel<5>(), stereo_kernel<6>(), stereo_kernel<7>()};
@@ -297,6 +172,39 @@ float* workspace_base(void* ws) {
 }
 
 }  // namespace
+
+Settings block_settings(const _BIX_GRAVO_Obj_t* o) {
+    const bool split = o->splitAnalysis != 0;
+    // Gains of exactly 1.0 multiply every sample by 1.0, which leaves it unchanged.
+    return Settings{o->audioLowpass,
+                    split ? o->analysisLowBand : o->audioLowBand,
+                    split ? o->analysisMidBand : o->audioMidBand,
+                    o->audioLowBand,
+                    o->audioMidBand,
+                    o->clarityAllpass,
+                    o->attack,
+                    o->release,
+                    o->inputGain,
+                    o->outputGain,
+                    o->level,
+                    o->referenceLevel,
+                    o->maxAgcGain,
+                    o->clarityFactor,
+                    o->outputOption != 0};
+}
+
+int kernel_index(const _BIX_GRAVO_Obj_t* o) {
+    return (o->levelIndependent ? 4 : 0) + (o->splitAnalysis ? 2 : 0) + (o->clarityLevel > 0.0f ? 1 : 0);
+}
+
+void run_stereo_plain(int index, const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R,
+                      float* W0, float* W1, int n) {
+    kStereoKernels[index & 7](k, st, L, R, W0, W1, n);
+}
+
+}  // namespace bix_gravo
+
+using namespace bix_gravo;
 
 std::uint32_t BIX_GRAVO_GetObjSize(void) {
     return bix_piece_size([](vek_carver_t& c) {
@@ -364,28 +272,12 @@ std::int32_t BIX_GRAVO_Process(_BIX_GRAVO_Obj_t* obj, BIXStereoCh* io, int n, vo
         return BIX_OK;
     }
 
-    const bool split = obj->splitAnalysis != 0;
-    const bool clarity = obj->clarityLevel > 0.0f;
-    // Gains of exactly 1.0 multiply every sample by 1.0, which leaves it unchanged.
-    const Settings k{obj->audioLowpass,
-                     split ? obj->analysisLowBand : obj->audioLowBand,
-                     split ? obj->analysisMidBand : obj->audioMidBand,
-                     obj->audioLowBand,
-                     obj->audioMidBand,
-                     obj->clarityAllpass,
-                     obj->attack,
-                     obj->release,
-                     obj->inputGain,
-                     obj->outputGain,
-                     obj->level,
-                     obj->referenceLevel,
-                     obj->maxAgcGain,
-                     obj->clarityFactor,
-                     obj->outputOption != 0};
-    const int index = (obj->levelIndependent ? 4 : 0) + (split ? 2 : 0) + (clarity ? 1 : 0);
+    const Settings k = block_settings(obj);
+    const int index = kernel_index(obj);
+    const bool clarity = (index & 1) != 0;
     _BIX_GRAVO_State_t& st = *obj->state;
     if (obj->mode) {
-        kStereoKernels[index](k, st, L, R, W0, W1, n);
+        run_stereo_sse(index, k, st, L, R, W0, W1, n);
         flush_channel(st.left);
         flush_channel(st.right);
         if (clarity) {

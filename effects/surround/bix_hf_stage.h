@@ -1,7 +1,7 @@
 // The operations that the two single-channel high-frequency stages share. Each stage is
 // an object {enable, inputGain, outputGain, bypassGain, level, filter, state[]} around one
-// common kernel; only the kernel, the table length, the level scale and the bypass
-// default differ, and each stage's source file instantiates these templates with its own.
+// filter section; only the section's order, the level scale and the bypass default
+// differ, and each stage's source file instantiates these templates with its own.
 #pragma once
 
 #include <cstdint>
@@ -10,15 +10,17 @@
 #include "effects/common/bix_math.h"
 #include "effects/common/bix_object.h"
 #include "effects/common/bix_types.h"
+#include "effects/surround/bix_section_step.h"
 #include "effects/surround/bix_silent_section.h"
 #include "flib/vek-flib-common.h"
 
 namespace bix_hf {
 
-// What sets one stage apart: its kernel, the factor on its level, its bypass gain.
-template <class Obj>
+// What sets one stage apart: its section (BixBiquadStep or BixFirstOrderStep), the factor
+// on its level, its bypass gain.
+template <class Section>
 struct Traits {
-    void (*kernel)(float* buf, int n, const float* coefs, float* state);
+    using SectionType = Section;
     float levelScale;
     float defaultBypassGain;
 };
@@ -35,8 +37,8 @@ std::uint32_t size() {
     return static_cast<std::uint32_t>(vek_carver_size(c));
 }
 
-template <class Obj>
-void set_defaults(Obj* o, const Traits<Obj>& t) {
+template <class Obj, class T>
+void set_defaults(Obj* o, const T& t) {
     o->enable = 1;
     o->inputGain = 0.5f;
     o->outputGain = 1.0f;
@@ -49,8 +51,8 @@ void clear(Obj* o) {
     for (float& s : o->state) s = 0.0f;
 }
 
-template <class Obj>
-std::int32_t create(Obj** obj, void* mem, VEK_TovraAllocFn alloc, void* user, const Traits<Obj>& t) {
+template <class Obj, class T>
+std::int32_t create(Obj** obj, void* mem, VEK_TovraAllocFn alloc, void* user, const T& t) {
     if (!obj) return BIX_ERR_OUT_OF_RANGE;
     *obj = nullptr;
     if (mem) {
@@ -76,16 +78,20 @@ std::int32_t init_rate(Obj* o, const float* table) {
     return BIX_OK;
 }
 
-template <class Obj>
-std::int32_t filter_process(Obj* o, float* buf, int n, const Traits<Obj>& t) {
+// The section and the gain after it in one pass: the same bits as the common kernel
+// followed by BIX_ApplyGain, without a second trip through the buffer.
+template <class Obj, class T>
+std::int32_t filter_process(Obj* o, float* buf, int n, const T& t) {
     if (n < 0) return BIX_ERR_OUT_OF_RANGE;
-    t.kernel(buf, n, o->filter, o->state);
-    BIX_ApplyGain(buf, n, t.levelScale * o->level);
+    typename T::SectionType section(o->filter, o->state);
+    const float g = t.levelScale * o->level;
+    for (int i = 0; i < n; ++i) buf[i] = section.step(buf[i]) * g;
+    section.store(o->state);
     return BIX_OK;
 }
 
-template <class Obj>
-std::int32_t process(Obj* o, float* buf, int n, void* ws, const Traits<Obj>& t) {
+template <class Obj, class T>
+std::int32_t process(Obj* o, float* buf, int n, void* ws, const T& t) {
     if (n < 0) return BIX_ERR_OUT_OF_RANGE;
     if (o->enable == 0) {
         BIX_ApplyGain(buf, n, o->bypassGain);

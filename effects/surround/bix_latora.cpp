@@ -2,6 +2,8 @@
 // controls, reset and the 64-sample processing.
 #include "effects/surround/bix_latora.h"
 
+#include <pmmintrin.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -111,6 +113,13 @@ void reset_state(_BIX_Latora_State_t* s) {
     s->histR = s->storage + kHistRAt;
 }
 
+// The overlap blocks, the histories and the handset filter states.
+void clear_running_state(_BIX_Latora_Obj_t* obj) {
+    reset_state(obj->state);
+    VEK_IIR_CleanInternalBuffers(obj->handsetHpfL, kHpfOrder);
+    VEK_IIR_CleanInternalBuffers(obj->handsetHpfR, kHpfOrder);
+}
+
 std::int32_t default_delay(float rateFactor) {
     const auto d = static_cast<std::int32_t>(3.0f * rateFactor);
     return d < kLatoraMaxDelay ? d : kLatoraMaxDelay;
@@ -130,14 +139,28 @@ std::int32_t init_rate(_BIX_Latora_Obj_t* obj, const RateTables& t) {
     obj->delayLen = BIX_Latora_CalDelayLen(obj->speakerSeparation, obj->rateFactor);
     BIX_IIR_InitObj(obj->handsetHpfL, kHpfOrder, t.highPass);
     BIX_IIR_InitObj(obj->handsetHpfR, kHpfOrder, t.highPass);
-    reset_state(obj->state);
+    // A new rate starts from silence, the handset filters included.
+    clear_running_state(obj);
     return vek_flib_fft_r_n_f32_t_initialize(obj->fft, kLatoraFftLen);
 }
 
 // ---- block helpers ----------------------------------------------------------------------
 
+// The block loops run four floats at a time on unaligned loads and stores (the workspace
+// is only 8-byte aligned and the channels need not be 16-byte aligned); each lane does
+// the arithmetic of the plain loop, so the results are the same bits.
 void scale(float* x, float g) {
-    for (int i = 0; i < kN; ++i) x[i] *= g;
+    const __m128 vg = _mm_set1_ps(g);
+    for (int i = 0; i < kN; i += 4) _mm_storeu_ps(x + i, _mm_mul_ps(_mm_loadu_ps(x + i), vg));
+}
+
+// side[i] = self[i] - other[i - d] for i in [d, kN): four at a time from the next
+// multiple of 4.
+void subtract_delayed(float* side, const float* self, const float* other, int d) {
+    int i = d;
+    for (; i < kN && (i & 3) != 0; ++i) side[i] = self[i] - other[i - d];
+    for (; i < kN; i += 4)
+        _mm_storeu_ps(side + i, _mm_sub_ps(_mm_loadu_ps(self + i), _mm_loadu_ps(other + i - d)));
 }
 
 // The overlap-save filtering of the block that MarshalFFTBuf built in B: the new half
@@ -150,18 +173,36 @@ void filter_block(const _BIX_Latora_Obj_t* obj, float* B) {
     vek_flib_fft_r_n_f32_t_forward(obj->fft, B, re, im, ws);
     re[0] *= H[0];
     re[kLatoraFftLen / 2] *= H[kLatoraFftLen / 2];
-    for (int k = 1; k < kLatoraFftLen / 2; ++k) {
+    // Bins 1..3 one by one, then 4..63 four at a time; H[128 - k] runs backwards.
+    for (int k = 1; k < 4; ++k) {
         const float x = re[k], y = im[k];
         const float hr = H[k], hi = H[kLatoraFftLen - k];
         re[k] = hr * x + hi * y;
         im[k] = hr * y - hi * x;
+    }
+    for (int k = 4; k < kLatoraFftLen / 2; k += 4) {
+        const __m128 x = _mm_loadu_ps(re + k), y = _mm_loadu_ps(im + k);
+        const __m128 hr = _mm_loadu_ps(H + k);
+        const __m128 hd = _mm_loadu_ps(H + kLatoraFftLen - k - 3);
+        const __m128 hi = _mm_shuffle_ps(hd, hd, _MM_SHUFFLE(0, 1, 2, 3));
+        _mm_storeu_ps(re + k, _mm_add_ps(_mm_mul_ps(hr, x), _mm_mul_ps(hi, y)));
+        _mm_storeu_ps(im + k, _mm_sub_ps(_mm_mul_ps(hr, y), _mm_mul_ps(hi, x)));
     }
     vek_flib_fft_r_n_f32_t_inverse(obj->fft, re, im, B, ws);
 }
 
 // x[i] = x[i] c + side gain x filtered[i].
 void mix_side(float* x, const float* filtered, float c) {
-    for (int i = 0; i < kN; ++i) x[i] = x[i] * c + kSideGain * filtered[i];
+    const __m128 vc = _mm_set1_ps(c), vk = _mm_set1_ps(kSideGain);
+    for (int i = 0; i < kN; i += 4) {
+        const __m128 v = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(x + i), vc),
+                                    _mm_mul_ps(vk, _mm_loadu_ps(filtered + i)));
+        _mm_storeu_ps(x + i, v);
+    }
+}
+
+bool pointers_ok(const _BIX_Latora_Obj_t* obj, const BIXStereoCh* io, const void* ws) {
+    return obj && io && io->left && io->right && ws;
 }
 
 void* align8(void* p) {
@@ -223,7 +264,7 @@ std::int32_t BIX_Latora_CreateObj(_BIX_Latora_Obj_t** out, void* mem, VEK_TovraA
     o->handsetHpfL = p.hpfL;
     o->handsetHpfR = p.hpfR;
     o->fft = p.fft;
-    reset_state(o->state);
+    clear_running_state(o);
     // The transform is built by the per-rate initializer; until then the instance is
     // all zeros (size 0), like a deinitialized one.
     std::memset(o->fft, 0, vek_flib_fft_r_n_f32_t_sizeof_instance(kLatoraFftLen));
@@ -256,9 +297,7 @@ std::int32_t BIX_Latora_InitObj48k(_BIX_Latora_Obj_t* obj) {
 }
 
 std::int32_t VEK_LATORA_CleanInternalBuffers(_BIX_Latora_Obj_t* obj) {
-    reset_state(obj->state);
-    VEK_IIR_CleanInternalBuffers(obj->handsetHpfL, kHpfOrder);
-    VEK_IIR_CleanInternalBuffers(obj->handsetHpfR, kHpfOrder);
+    clear_running_state(obj);
     return vek_flib_fft_r_n_f32_t_initialize(obj->fft, kLatoraFftLen);
 }
 
@@ -328,13 +367,15 @@ void BIX_Latora_MarshalFFTBuf(float* B, const float* self, const float* other, f
                               float* prevSide, int d) {
     float* side = B + kN;
     for (int i = 0; i < d; ++i) side[i] = self[i] - hist[i];
-    for (int i = d; i < kN; ++i) side[i] = self[i] - other[i - d];
+    // other may be B itself: only its first 64 floats are read here.
+    subtract_delayed(side, self, other, d);
     for (int i = 0; i < d; ++i) hist[i] = other[kN - d + i];
     std::memcpy(B, prevSide, kN * sizeof(float));
     std::memcpy(prevSide, side, kN * sizeof(float));
 }
 
 std::int32_t BIX_Latora_InternalProcess(_BIX_Latora_Obj_t* obj, BIXStereoCh* io, void* ws) {
+    if (!pointers_ok(obj, io, ws) || obj->response == nullptr) return BIX_ERR_OUT_OF_RANGE;
     float* B = static_cast<float*>(align8(ws));
     float* left = io->left;
     float* right = io->right;
@@ -362,7 +403,7 @@ std::int32_t BIX_Latora_InternalProcess(_BIX_Latora_Obj_t* obj, BIXStereoCh* io,
 }
 
 std::int32_t BIX_Latora_Process(_BIX_Latora_Obj_t* obj, BIXStereoCh* io, void* ws) {
-    if (!obj || !io || !io->left || !io->right || !ws) return BIX_ERR_OUT_OF_RANGE;
+    if (!pointers_ok(obj, io, ws)) return BIX_ERR_OUT_OF_RANGE;
     float* left = io->left;
     float* right = io->right;
     // Until a per-rate initializer installs the filter, the stage has nothing to widen

@@ -93,11 +93,13 @@ std::int32_t BIX_Latora_InitObj44k(_BIX_Latora_Obj_t* obj);
 std::int32_t BIX_Latora_InitObj48k(_BIX_Latora_Obj_t* obj);
 
 // Processes 64 samples per channel of io in place with ws (kLatoraWorkspaceBytes, any
-// 4-byte alignment); returns 0. Enabled: input gain, then the widening. Disabled: the
-// input histories advance and the bypass gain is applied. Before any per-rate
-// initializer the stage has no filter and takes the disabled path.
+// alignment); returns 0, or -1000 for missing pointers (nothing changes). Enabled: input
+// gain, then the widening. Disabled: the input histories advance and the bypass gain is
+// applied. Before any per-rate initializer the stage has no filter and takes the
+// disabled path.
 std::int32_t BIX_Latora_Process(_BIX_Latora_Obj_t* obj, BIXStereoCh* io, void* ws);
-// The enabled path of Process after the input gain; needs an initialized stage.
+// The enabled path of Process after the input gain: 0, or -1000 (nothing processed) for
+// missing pointers or a stage that no per-rate initializer has set up.
 std::int32_t BIX_Latora_InternalProcess(_BIX_Latora_Obj_t* obj, BIXStereoCh* io, void* ws);
 
 // Cross delay in samples for a separation (0..1 gives 1..10) and a rate factor.

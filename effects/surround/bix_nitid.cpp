@@ -1,11 +1,10 @@
 #include "effects/surround/bix_nitid.h"
 
-#include "effects/common/bix_filters.h"
 #include "effects/surround/bix_hf_stage.h"
 
 namespace {
 
-constexpr bix_hf::Traits<_BIXNitidObj> kNitid = {BIX_Iir1stTdf2, 1.0f, 0.707f};
+constexpr bix_hf::Traits<BixFirstOrderStep> kNitid = {1.0f, 0.707f};
 
 }  // namespace
 

@@ -174,11 +174,11 @@ void store_lane_state(const CascadeLanes& g, int index, __m128 s) {
     for (int k = 0; k < g.lanes; ++k) g.obj[k]->state[index] = bix_flush_state(v[k]);
 }
 
+// S sections, unrolled so that coefficients and states stay in registers.
+template <int S>
 void run_lanes(const CascadeLanes& g) {
-    const int sections = g.obj[0]->nSections;
-    __m128 b0[kLaneMaxSections], b1[kLaneMaxSections], b2[kLaneMaxSections];
-    __m128 a1[kLaneMaxSections], a2[kLaneMaxSections], s1[kLaneMaxSections], s2[kLaneMaxSections];
-    for (int s = 0; s < sections; ++s) {
+    __m128 b0[S], b1[S], b2[S], a1[S], a2[S], s1[S], s2[S];
+    for (int s = 0; s < S; ++s) {
         b0[s] = lane_coef(g, 5 * s);
         b1[s] = lane_coef(g, 5 * s + 1);
         b2[s] = lane_coef(g, 5 * s + 2);
@@ -187,14 +187,15 @@ void run_lanes(const CascadeLanes& g) {
         s1[s] = lane_state(g, 2 * s);
         s2[s] = lane_state(g, 2 * s + 1);
     }
-    const __m128 gain = lane_coef(g, 5 * sections);
+    const __m128 gain = lane_coef(g, 5 * S);
     static const float zeros[kPlenaBlock] = {};
     const float* in[4];
     for (int k = 0; k < 4; ++k) in[k] = k < g.lanes ? g.in[k] : zeros;
     alignas(16) float y[4];
     for (int i = 0; i < kPlenaBlock; ++i) {
         __m128 v = _mm_set_ps(in[3][i], in[2][i], in[1][i], in[0][i]);
-        for (int s = 0; s < sections; ++s) {
+#pragma GCC unroll 4
+        for (int s = 0; s < S; ++s) {
             const __m128 out = _mm_add_ps(_mm_mul_ps(b0[s], v), s1[s]);
             s1[s] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b1[s], v), _mm_mul_ps(a1[s], out)), s2[s]);
             s2[s] = _mm_add_ps(_mm_mul_ps(b2[s], v), _mm_mul_ps(a2[s], out));
@@ -203,7 +204,7 @@ void run_lanes(const CascadeLanes& g) {
         _mm_store_ps(y, _mm_mul_ps(v, gain));
         for (int k = 0; k < g.lanes; ++k) g.out[k][i] = y[k];
     }
-    for (int s = 0; s < sections; ++s) {
+    for (int s = 0; s < S; ++s) {
         store_lane_state(g, 2 * s, s1[s]);
         store_lane_state(g, 2 * s + 1, s2[s]);
     }
@@ -213,8 +214,12 @@ void run_lanes(const CascadeLanes& g) {
 // its output, after copying its input there).
 void process_lanes(const CascadeLanes& g) {
     if (lanes_fit(g)) {
-        run_lanes(g);
-        return;
+        switch (g.obj[0]->nSections) {
+            case 1: run_lanes<1>(g); return;
+            case 2: run_lanes<2>(g); return;
+            case 3: run_lanes<3>(g); return;
+            default: run_lanes<4>(g); return;
+        }
     }
     for (int k = 0; k < g.lanes; ++k) {
         if (g.out[k] != g.in[k]) std::memcpy(g.out[k], g.in[k], kPlenaBlock * sizeof(float));

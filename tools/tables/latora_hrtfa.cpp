@@ -30,6 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/tables/pchip.h"
+
 namespace {
 
 constexpr int kN = 128;   // transform points
@@ -139,36 +141,7 @@ std::vector<double> table_row(int i) {
 
 // ---- the magnitude profile ----------------------------------------------------------
 
-struct Anchor {
-    double f;
-    double db;
-};
-
-// Monotone cubic Hermite interpolation (Fritsch-Carlson) through the anchors.
-double pchip(const std::vector<Anchor>& a, double x) {
-    const std::size_t m = a.size();
-    std::vector<double> h(m - 1), d(m - 1), s(m);
-    for (std::size_t k = 0; k + 1 < m; ++k) {
-        h[k] = a[k + 1].f - a[k].f;
-        d[k] = (a[k + 1].db - a[k].db) / h[k];
-    }
-    s[0] = d[0];
-    s[m - 1] = d[m - 2];
-    for (std::size_t k = 1; k + 1 < m; ++k) {
-        if (d[k - 1] * d[k] <= 0.0) {
-            s[k] = 0.0;
-        } else {
-            const double w1 = 2.0 * h[k] + h[k - 1], w2 = h[k] + 2.0 * h[k - 1];
-            s[k] = (w1 + w2) / (w1 / d[k - 1] + w2 / d[k]);
-        }
-    }
-    std::size_t k = 0;
-    while (k + 2 < m && x > a[k + 1].f) ++k;
-    const double t = (x - a[k].f) / h[k];
-    const double h00 = (1 + 2 * t) * (1 - t) * (1 - t), h10 = t * (1 - t) * (1 - t);
-    const double h01 = t * t * (3 - 2 * t), h11 = t * t * (t - 1);
-    return h00 * a[k].db + h10 * h[k] * s[k] + h01 * a[k + 1].db + h11 * h[k] * s[k + 1];
-}
+using Anchor = table_gen::PchipAnchor;  // {frequency in Hz, level in dB}
 
 double fixed_value(const RateDesign& r, int index) {
     for (const Fixed& f : r.fixed)
@@ -204,7 +177,7 @@ Design design(const RateDesign& r) {
     const double df = r.fs / kN;
     Design d;
     d.profile.resize(kBins);
-    for (int k = 0; k < kBins; ++k) d.profile[k] = std::pow(10.0, pchip(anchors, k * df) / 20.0);
+    for (int k = 0; k < kBins; ++k) d.profile[k] = std::pow(10.0, table_gen::pchip_at(anchors, k * df) / 20.0);
 
     // Normal equations of the weighted fit over bins 0..64 (bins 1..63 stand for two bins
     // of the full spectrum), bordered by the constraints.

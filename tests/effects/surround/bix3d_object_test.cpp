@@ -209,7 +209,9 @@ TEST(Bix3dObject, InitFilterSelection) {
         EXPECT_EQ(st.obj->initFilter, t.nh);  // defaults: loudspeaker, high bit rate
         for (std::uint32_t hp : {0u, 1u})
             for (std::uint32_t hbr : {0u, 1u}) {
+                // Each flag re-selects on its own.
                 ASSERT_EQ(BIX_BIX3D_SetHeadphoneEnable(st.obj, hp), 0);
+                EXPECT_EQ(st.obj->initFilter, want[hp * 2 + st.obj->highBitRateEnable]);
                 ASSERT_EQ(BIX_BIX3D_SetHighBitRateEnable(st.obj, hbr), 0);
                 EXPECT_EQ(st.obj->initFilter, want[hp * 2 + hbr]) << rate << " " << hp << hbr;
                 EXPECT_EQ(BIX_BIX3D_SetHeadphoneEnable(st.obj, 2), -1000);

@@ -373,6 +373,43 @@ TEST(Bix3dProcess, AnyLengthStaysInsideItsBuffersAndWorkspace) {
             }
 }
 
+// Pairs that share one channel buffer with the output: only the other channel is copied.
+TEST(Bix3dProcess, PairsSharingOneChannelCopyTheOther) {
+    for (int shared = 0; shared < 2; ++shared) {
+        Stage a, b;
+        const int n = 40;
+        std::vector<float> l = signal(n, 1), r = signal(n, 2), other(n, 7.0f), ws(4 * n);
+        std::vector<float> l2 = l, r2 = r;
+        BIXStereoCh in{l.data(), r.data()};
+        BIXStereoCh out = shared == 0 ? BIXStereoCh{l.data(), other.data()} : BIXStereoCh{other.data(), r.data()};
+        ASSERT_EQ(BIX_BIX3D_Process(a.obj, &in, &out, n, ws.data()), 0);
+        BIXStereoCh io{l2.data(), r2.data()};
+        ASSERT_EQ(BIX_BIX3D_Process(b.obj, &io, &io, n, ws.data()), 0);
+        EXPECT_EQ(std::vector<float>(out.left, out.left + n), l2);
+        EXPECT_EQ(std::vector<float>(out.right, out.right + n), r2);
+    }
+}
+
+// States below 1e-15 are flushed to zero at the end of a block, for the filters the path
+// ran; the other path's states stay.
+TEST(Bix3dProcess, TinyStatesAreFlushedAtTheEndOfABlock) {
+    struct Row {
+        std::uint32_t mode;
+        unsigned runs;  // bit k: the path runs state float k
+    };
+    for (const Row& row : {Row{2, 0x007u}, Row{1, 0x3F8u}, Row{0, 0x3F7u}}) {
+        Stage st;
+        ASSERT_EQ(BIX_BIX3D_SetMode(st.obj, row.mode), 0);
+        for (float& s : st.obj->state->s) s = 5e-16f;
+        float l = 0.0f, r = 0.0f, ws[8];
+        BIXStereoCh io{&l, &r};
+        ASSERT_EQ(BIX_BIX3D_Process(st.obj, &io, &io, 0, ws), 0);
+        for (int k = 0; k < kBix3dStateFloats; ++k)
+            EXPECT_EQ(st.obj->state->s[k], ((row.runs >> k) & 1u) ? 0.0f : 5e-16f)
+                << "mode " << row.mode << " state " << k;
+    }
+}
+
 TEST(Bix3dProcess, NegativeLengthIsRefusedAndTouchesNothing) {
     Stage st;
     st.obj->state->s[1] = 0.5f;

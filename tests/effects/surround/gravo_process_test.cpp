@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "effects/surround/bix_gravo.h"
+#include "effects/surround/bix_gravo_steps.h"
 #include "gravo_fixture.h"
 #include "support/guarded_buffer.h"
 #include "support/reference.h"
@@ -380,6 +381,47 @@ TEST(GravoProcessEdges, TheInitialCustomSetIsSilent) {
         EXPECT_EQ(r.W0[i], 0.0f);
         EXPECT_EQ(r.L[i], in[i] * 0.5f);  // the input gain only; the low-pass is all zero
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The SSE stereo chain and the plain one give the same bits in every configuration, the
+// states they leave included.
+TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
+    for (int index = 0; index < 8; ++index)
+        for (std::uint32_t option : {0u, 1u}) {
+            Stage a(44100), b(44100);
+            for (Stage* s : {&a, &b}) {
+                ASSERT_EQ(BIX_GRAVO_SetLevelIndependentEnable(s->obj, (index >> 2) & 1), 0);
+                ASSERT_EQ(BIX_GRAVO_SetSplitAnalysisEnable(s->obj, (index >> 1) & 1), 0);
+                ASSERT_EQ(BIX_GRAVO_SetBassClarityLevel(s->obj, (index & 1) ? 12000 : 0), 0);
+                ASSERT_EQ(BIX_GRAVO_SetOutputOption(s->obj, option), 0);
+                ASSERT_EQ(BIX_GRAVO_SetSpeakerSize(s->obj, 3, 6), 0);
+            }
+            ASSERT_EQ(bix_gravo::kernel_index(a.obj), index);
+            const bix_gravo::Settings k = bix_gravo::block_settings(a.obj);
+            auto inL = bass_signal(4000, 44100, 50.0, 120.0, 11 + index);
+            auto inR = bass_signal(4000, 44100, 75.0, 180.0, 12 + index);
+            auto outL = inL, outR = inR;
+            const int lengths[] = {64, 1, 9, 64, 30, 100};
+            std::vector<float> wa(2 * 100), wb(2 * 100);
+            std::size_t pos = 0;
+            for (int blk = 0; pos < inL.size(); ++blk) {
+                const int n = static_cast<int>(std::min<std::size_t>(lengths[blk % 6], inL.size() - pos));
+                bix_gravo::run_stereo_plain(index, k, *a.obj->state, &inL[pos], &inR[pos], wa.data(), wa.data() + n, n);
+                bix_gravo::run_stereo_sse(index, k, *b.obj->state, &outL[pos], &outR[pos], wb.data(), wb.data() + n, n);
+                ASSERT_EQ(std::memcmp(a.obj->state, b.obj->state, sizeof(_BIX_GRAVO_State_t)), 0)
+                    << "index " << index << " block " << blk;
+                if (option) {
+                    ASSERT_EQ(std::memcmp(wa.data(), wb.data(), 2 * n * sizeof(float)), 0) << "index " << index;
+                }
+                pos += n;
+            }
+            EXPECT_TRUE(bitwise_equal(inL, outL)) << "index " << index;
+            EXPECT_TRUE(bitwise_equal(inR, outR)) << "index " << index;
+        }
 }
 
 }  // namespace

@@ -58,13 +58,14 @@ inline std::vector<double> fir_of_table(const float* H) {
 }
 
 // The stage created in a guarded block of exactly BIX_Latora_GetObjSize bytes at a chosen
-// offset from a 16-byte boundary.
+// offset from a 16-byte boundary. The block starts out as NaN bytes, so that anything
+// creation leaves undefined shows.
 struct Stage {
     vek_test::GuardedBlock mem;
     _BIX_Latora_Obj_t* obj = nullptr;
 
     explicit Stage(int rate = 48000, std::size_t offset = 0)
-        : mem(BIX_Latora_GetObjSize(), offset) {
+        : mem(BIX_Latora_GetObjSize(), offset, 64, 0xFF) {
         EXPECT_EQ(BIX_Latora_CreateObj(&obj, mem.data(), nullptr, nullptr), 0);
         if (rate != 0) {
             EXPECT_EQ(init_for_rate(obj, rate), 0);

@@ -29,7 +29,7 @@ bool on16(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 16 == 0;
 TEST(LatoraObject, PiecesFitTheQueriedSizeFromAnyAlignedStart) {
     const std::uint32_t size = BIX_Latora_GetObjSize();
     EXPECT_GE(size, sizeof(_BIX_Latora_Obj_t) + sizeof(_BIX_Latora_State_t) +
-                        2 * BIX_IIR_GetObjSize(2) +
+                        2 * (sizeof(_BIXIIRObj) + 2 * sizeof(float)) +
                         vek_flib_fft_r_n_f32_t_sizeof_instance(kLatoraFftLen));
     for (std::size_t off : {0u, 4u, 8u, 12u}) {
         SCOPED_TRACE(off);
@@ -140,6 +140,10 @@ TEST(LatoraObject, CreationValues) {
     EXPECT_EQ(o->state->prevSideR, s + 74);
     EXPECT_EQ(o->state->histL, s + 138);
     for (float v : o->state->storage) ASSERT_EQ(v, 0.0f);
+    for (const _BIXIIRObj* f : {o->handsetHpfL, o->handsetHpfR}) {
+        EXPECT_EQ(f->state[0], 0.0f);
+        EXPECT_EQ(f->state[1], 0.0f);
+    }
 }
 
 struct RateCase {
@@ -158,8 +162,13 @@ TEST(LatoraObject, PerRateInitialization) {
     for (const RateCase& c : cases) {
         SCOPED_TRACE(c.rate);
         Stage st(0);
+        ASSERT_EQ(latora_test::init_for_rate(st.obj, 32000), 0);
         st.obj->state->storage[5] = 1.0f;
+        st.obj->handsetHpfL->state[0] = 0.25f;
+        st.obj->handsetHpfR->state[1] = 0.25f;
         ASSERT_EQ(latora_test::init_for_rate(st.obj, c.rate), 0);
+        EXPECT_EQ(st.obj->handsetHpfL->state[0], 0.0f);
+        EXPECT_EQ(st.obj->handsetHpfR->state[1], 0.0f);
         EXPECT_EQ(st.obj->rateFactor, c.rateFactor);
         EXPECT_EQ(st.obj->response, c.response);
         EXPECT_EQ(st.obj->handsetHpfL->coefs, latora_test::tables_for(c.rate).highPass);

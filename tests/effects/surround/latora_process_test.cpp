@@ -230,6 +230,12 @@ TEST(LatoraProcess, BeforeInitializationRunsTheBypassPath) {
         EXPECT_EQ(st.obj->state->histL[i], float(kBlock - d + i) * 0.9f);
         EXPECT_EQ(st.obj->state->histR[i], -float(kBlock - d + i) * 0.9f);
     }
+    // The enabled path called directly refuses instead of reading the missing table.
+    float l2[kBlock] = {1.0f}, r2[kBlock] = {};
+    std::vector<std::uint8_t> ws(kLatoraWorkspaceBytes);
+    BIXStereoCh io{l2, r2};
+    EXPECT_EQ(BIX_Latora_InternalProcess(st.obj, &io, ws.data()), BIX_ERR_OUT_OF_RANGE);
+    EXPECT_EQ(l2[0], 1.0f);
 }
 
 // The reset returns the running state to that of a fresh stage at the same rate.

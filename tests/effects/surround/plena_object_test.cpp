@@ -107,7 +107,6 @@ TEST(PlenaCreate, RefusesIncompatibleStageLibraries) {
     const std::uint32_t zero = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Suite probe;
         std::vector<std::uint8_t> mem(BIX_Plena_GetObjSize(nullptr) + 16);
         _BIX_Plena_Obj_t* o = reinterpret_cast<_BIX_Plena_Obj_t*>(1);
         EXPECT_EQ(BIX_PlenaCreateObjWithVersions(&o, mem.data(), nullptr, nullptr, nullptr, c.v), c.rc);

@@ -367,3 +367,117 @@ TEST(PlenaParam, GravoAndBix3dControlRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each forwarding row reaches its stage: the value set through the suite reads back
+// through the suite's getter row and the stage's own getter, and a refused value returns
+// the stage's -1000.
+TEST(PlenaForwarding, RowsReachTheirStages) {
+    struct Row {
+        const char* what;
+        std::int32_t (*set)(_BIX_Plena_Obj_t*, std::int32_t);
+        std::int32_t (*get)(const _BIX_Plena_Obj_t*);
+        std::int32_t (*stageGet)(const _BIX_Plena_Obj_t*);
+        std::int32_t value, refused;
+    };
+#define U32_ROW(name, stageGetter, obj, v, bad)                                                   \
+    Row {                                                                                          \
+        #name, [](_BIX_Plena_Obj_t* o, std::int32_t x) { return BIX_Plena_Set##name(o, std::uint32_t(x)); }, \
+            [](const _BIX_Plena_Obj_t* o) { return std::int32_t(BIX_Plena_Get##name(o)); },      \
+            [](const _BIX_Plena_Obj_t* o) { return std::int32_t(stageGetter(o->obj)); }, v, bad  \
+    }
+#define I16_ROW(name, getName, stageGetter, obj, v, bad)                                          \
+    Row {                                                                                          \
+        #name, [](_BIX_Plena_Obj_t* o, std::int32_t x) { return BIX_Plena_Set##name(o, std::int16_t(x)); }, \
+            [](const _BIX_Plena_Obj_t* o) { return std::int32_t(BIX_Plena_Get##getName(o)); },   \
+            [](const _BIX_Plena_Obj_t* o) { return std::int32_t(stageGetter(o->obj)); }, v, bad  \
+    }
+    const Row rows[] = {
+        U32_ROW(GRAVOEnable, BIX_GRAVO_GetEnable, bass, 0, 2),
+        U32_ROW(GRAVOSplitAnalysisEnable, BIX_GRAVO_GetSplitAnalysisEnable, bass, 0, 2),
+        U32_ROW(GRAVOLevelIndependentEnable, BIX_GRAVO_GetLevelIndependentEnable, bass, 0, 2),
+        I16_ROW(GRAVOLevel, GRAVOLevel, BIX_GRAVO_GetLevel, bass, 16384, -1),
+        U32_ROW(GRAVOMode, BIX_GRAVO_GetMode, bass, 0, 2),
+        I16_ROW(GRAVOCompressorLevel, GRAVOCompressorLevel, BIX_GRAVO_GetCompressorLevel, bass, 4096, -1),
+        I16_ROW(GRAVOReferenceLevel, GRAVOReferenceLevel, BIX_GRAVO_GetReferenceLevel, bass, 4096, -1),
+        I16_ROW(GRAVOBassClarityLevel, GRAVOBassClarityLevel, BIX_GRAVO_GetBassClarityLevel, bass, 0, -1),
+        U32_ROW(BIX3DMode, BIX_BIX3D_GetMode, bix3d, 1, 3),
+        I16_ROW(BIX3DSpaceLevel, BIX3DSpaceLevel, BIX_BIX3D_GetSpaceLevel, bix3d, 16384, -1),
+        I16_ROW(BIX3DCenterLevel, BIX3DCenterLevel, BIX_BIX3D_GetCenterLevel, bix3d, 8192, -1),
+        U32_ROW(BIX3DHeadphoneEnable, BIX_BIX3D_GetHeadphoneEnable, bix3d, 1, 2),
+        U32_ROW(BIX3DHighBitRateEnable, BIX_BIX3D_GetHighBitRateEnable, bix3d, 0, 2),
+        I16_ROW(LatoraCenterBoostGain, LatoraCenterBoostGain, BIX_Latora_GetCenterBoostGain, latora, 16384, 8191),
+        I16_ROW(LatoraSpeakerSeparationLevel, LatoraSpeakerSeparation, BIX_Latora_GetSpeakerSeparationLevel,
+                latora, 32767, -1),
+        U32_ROW(LatoraHandsetHPFEnable, BIX_Latora_GetHsHPFEnable, latora, 1, 2),
+    };
+#undef U32_ROW
+#undef I16_ROW
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Suite s;
+        const std::int32_t before = r.get(s.obj);
+        EXPECT_EQ(r.set(s.obj, r.refused), BIX_ERR_OUT_OF_RANGE);
+        EXPECT_EQ(r.get(s.obj), before);
+        ASSERT_EQ(r.set(s.obj, r.value), 0);
+        EXPECT_EQ(r.get(s.obj), r.stageGet(s.obj));
+        EXPECT_EQ(r.get(s.obj), r.value);
+    }
+    Suite s;
+    EXPECT_EQ(BIX_Plena_SetGRAVOSpeakerSize(s.obj, 3, 10), BIX_ERR_OUT_OF_RANGE);
+    ASSERT_EQ(BIX_Plena_SetGRAVOSpeakerSize(s.obj, 7, 2), 0);
+    std::uint32_t sizes[2];
+    BIX_Plena_GetGRAVOSpeakerSize(sizes, s.obj);
+    EXPECT_EQ(sizes[0], 7u);
+    EXPECT_EQ(sizes[1], 2u);
+    // A custom speaker record the bass stage refuses still answers 0 through the suite.
+    std::int32_t words[24] = {};
+    EXPECT_EQ(BIX_Plena_SetGRAVOCustomSpeakerCoefs(s.obj, words), 0);
+    EXPECT_EQ(BIX_Plena_GetGRAVOObj(s.obj), s->bass);
+    EXPECT_EQ(BIX_Plena_GetBix3DObj(s.obj), s->bix3d);
+    EXPECT_EQ(BIX_Plena_GetLatoraObj(s.obj), s->latora);
+    EXPECT_EQ(BIX_Plena_GetCrossoverLpfLeftObj(s.obj), s->xoverLpfL);
+    EXPECT_EQ(BIX_Plena_GetCrossoverLpfRightObj(s.obj), s->xoverLpfR);
+    EXPECT_EQ(BIX_Plena_GetCrossoverHpfLeftObj(s.obj), s->xoverHpfL);
+    EXPECT_EQ(BIX_Plena_GetCrossoverHpfRightObj(s.obj), s->xoverHpfR);
+    EXPECT_EQ(BIX_Plena_GetHpfLeftObj(s.obj), s->hpfL);
+    EXPECT_EQ(BIX_Plena_GetHpfRightObj(s.obj), s->hpfR);
+}
+
+// The block routines over 64 samples, against their closed forms.
+TEST(PlenaForwarding, BlockRoutines) {
+    std::vector<float> a(kN), b(kN), c(kN);
+    for (int i = 0; i < kN; ++i) {
+        a[i] = 0.5f * i - 3.0f;
+        b[i] = 1.0f / (i + 1);
+        c[i] = -0.25f * i;
+    }
+    std::vector<float> x = a;
+    BIX_PlenaTriMix(x.data(), b.data(), c.data());
+    for (int i = 0; i < kN; ++i) EXPECT_EQ(x[i], a[i] + (b[i] + c[i]));
+    x = a;
+    BIX_PlenaMix(x.data(), b.data());
+    for (int i = 0; i < kN; ++i) EXPECT_EQ(x[i], a[i] + b[i]);
+    x = a;
+    BIX_Plena_12dBDown(x.data());
+    for (int i = 0; i < kN; ++i) EXPECT_EQ(x[i], a[i] * 0.25f);
+    BIX_Plena_12dBUp(x.data());
+    for (int i = 0; i < kN; ++i) EXPECT_EQ(x[i], a[i]);
+    // Swap 5 samples from offset 2 of one pair with offset 10 of the other; n < 1 nothing.
+    std::vector<float> l1 = a, r1 = b, l2 = c, r2 = a;
+    BIXStereoCh p{l1.data(), r1.data()}, q{l2.data(), r2.data()};
+    BIX_SwapStereoVector(&p, 2, &q, 10, 0);
+    BIX_SwapStereoVector(&p, 2, &q, 10, -3);
+    EXPECT_EQ(l1, a);
+    BIX_SwapStereoVector(&p, 2, &q, 10, 5);
+    for (int i = 0; i < kN; ++i) {
+        const bool inP = i >= 2 && i < 7, inQ = i >= 10 && i < 15;
+        EXPECT_EQ(l1[i], inP ? c[i + 8] : a[i]);
+        EXPECT_EQ(r1[i], inP ? a[i + 8] : b[i]);
+        EXPECT_EQ(l2[i], inQ ? a[i - 8] : c[i]);
+        EXPECT_EQ(r2[i], inQ ? b[i - 8] : a[i]);
+    }
+}
+
+}  // namespace

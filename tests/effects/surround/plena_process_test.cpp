@@ -82,6 +82,20 @@ void hand_chain(_BIX_Plena_Obj_t* s, float* L, float* R, float* scratch) {
     gain(R, s->outputGain);
 }
 
+// Runs the signal through suite a by Process and through its twin b by hand, expects the
+// same bits and returns a's left output.
+std::vector<float> expect_process_equals_hand_chain(_BIX_Plena_Obj_t* a, _BIX_Plena_Obj_t* b,
+                                                    const Signal& sig) {
+    std::vector<float> la = sig.left, ra = sig.right, lb = sig.left, rb = sig.right;
+    Workspace ws;
+    run_blocks(a, la, ra, ws.data());
+    alignas(16) static float scratch[1024];
+    for (std::size_t at = 0; at < lb.size(); at += kN) hand_chain(b, &lb[at], &rb[at], scratch);
+    expect_bits_equal(la, lb);
+    expect_bits_equal(ra, rb);
+    return la;
+}
+
 struct ChainCase {
     std::uint32_t crossover;
     std::uint32_t enhance;
@@ -115,15 +129,9 @@ TEST(PlenaProcess, EqualsTheStagesChainedByHand) {
             }
         }
         Signal sig(8 * kN, 100 + index, rate_hz(rate));
-        std::vector<float> la = sig.left, ra = sig.right, lb = sig.left, rb = sig.right;
-        Workspace ws;
-        run_blocks(a.obj, la, ra, ws.data());
-        alignas(16) static float scratch[1024];
-        for (std::size_t at = 0; at < lb.size(); at += kN) hand_chain(b.obj, &lb[at], &rb[at], scratch);
-        expect_bits_equal(la, lb);
-        expect_bits_equal(ra, rb);
+        const std::vector<float> out = expect_process_equals_hand_chain(a.obj, b.obj, sig);
         // The chain did something: the output differs from the input.
-        EXPECT_NE(la, sig.left);
+        EXPECT_NE(out, sig.left);
         ++index;
     }
 }
@@ -193,13 +201,7 @@ TEST(PlenaProcess, EqualsTheChainByHandWithOtherFilterSetsAndSwitches) {
             sig.left[0] = 1.0f;
             sig.right[3] = -0.5f;
         }
-        std::vector<float> la = sig.left, ra = sig.right, lb = sig.left, rb = sig.right;
-        Workspace ws;
-        run_blocks(a.obj, la, ra, ws.data());
-        alignas(16) static float scratch[1024];
-        for (std::size_t at = 0; at < lb.size(); at += kN) hand_chain(b.obj, &lb[at], &rb[at], scratch);
-        expect_bits_equal(la, lb);
-        expect_bits_equal(ra, rb);
+        expect_process_equals_hand_chain(a.obj, b.obj, sig);
     }
 }
 
