@@ -1,9 +1,12 @@
 // Stereo reverb of the headphone virtualizer.
 #include "headphone/vek-ossia-reverb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+
+#include <xmmintrin.h>
 
 #include "flib/vek-flib-array-f32.h"
 #include "flib/vek-flib-common.h"
@@ -50,27 +53,59 @@ void lpf_run(VEK_Reverb_Lpf& l, float* x, std::int32_t n) {
     l.y1 = vek_flib_flush_state(y1);
 }
 
+// One all-pass over n samples. Between two wraps of the index the samples are
+// independent (each reads the buffer value written one length earlier), so every run up
+// to the next wrap is a plain element-wise loop.
+void apf_span(float* __restrict buf, float* __restrict x, std::uint32_t n, float g, float k) {
+    std::uint32_t i = 0;
+    const __m128 vg = _mm_set1_ps(g), vk = _mm_set1_ps(k);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 d = _mm_loadu_ps(buf + i);
+        const __m128 in = _mm_loadu_ps(x + i);
+        _mm_storeu_ps(buf + i, _mm_add_ps(_mm_mul_ps(vg, d), in));
+        _mm_storeu_ps(x + i, _mm_sub_ps(_mm_mul_ps(vk, d), _mm_mul_ps(vg, in)));
+    }
+    for (; i < n; ++i) {
+        const float d = buf[i];
+        const float in = x[i];
+        buf[i] = g * d + in;
+        x[i] = k * d - g * in;
+    }
+}
+
 void apf_run(VEK_Reverb_Apf& a, float* x, std::int32_t n) {
     std::uint32_t idx = a.index;
-    const float g = a.g, k = a.oneMinusG2;
-    float* buf = a.buffer;
-    for (std::int32_t i = 0; i < n; ++i) {
-        const float d = buf[idx];
-        const float in = x[i];
-        buf[idx] = g * d + in;
-        x[i] = k * d - g * in;
-        if (++idx == a.length) idx = 0;
+    auto left = static_cast<std::uint32_t>(n);
+    while (left > 0) {
+        const std::uint32_t run = std::min(left, a.length - idx);
+        apf_span(a.buffer + idx, x, run, a.g, a.oneMinusG2);
+        x += run;
+        left -= run;
+        idx += run;
+        if (idx == a.length) idx = 0;
     }
     a.index = idx;
 }
 
+// The delay line swaps the block through its buffer, one run up to each wrap at a time.
+void delay_span(float* __restrict buf, float* __restrict x, std::uint32_t n) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const float y = buf[i];
+        buf[i] = x[i];
+        x[i] = y;
+    }
+}
+
 void delay_run(VEK_Reverb_Delay& d, float* x, std::int32_t n) {
     std::uint32_t idx = d.index;
-    for (std::int32_t i = 0; i < n; ++i) {
-        const float y = d.buffer[idx];
-        d.buffer[idx] = x[i];
-        x[i] = y;
-        if (++idx == d.length) idx = 0;
+    auto left = static_cast<std::uint32_t>(n);
+    while (left > 0) {
+        const std::uint32_t run = std::min(left, d.length - idx);
+        delay_span(d.buffer + idx, x, run);
+        x += run;
+        left -= run;
+        idx += run;
+        if (idx == d.length) idx = 0;
     }
     d.index = idx;
 }

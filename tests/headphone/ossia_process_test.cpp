@@ -243,9 +243,12 @@ TEST(OssiaProcess, SuperStereoUsesOnlyChannelsThatExist) {
     x[1][0] = 1.0f;
     std::vector<float> L, R;
     ASSERT_EQ(in.block(x, 0, 0x3, L, R), VEK_OK);
-    EXPECT_EQ(L[8 * 1 + 1], 2 / 16.0f);  // left input on the room's left channel, unchanged
-    EXPECT_EQ(R[8 * 1 + 5], 2 / 16.0f);
-    EXPECT_NEAR(L[1], 0.0f, 1e-6f);      // nothing derived for the centre
+    // The left input reaches only the room's left channel, unchanged; nothing is derived
+    // for the centre.
+    for (std::size_t k = 0; k < L.size(); ++k) {
+        ASSERT_NEAR(L[k], k == 8 * 1 + 1 ? 2 / 16.0f : 0.0f, 1e-6f) << k;
+        ASSERT_NEAR(R[k], k == 8 * 1 + 5 ? 2 / 16.0f : 0.0f, 1e-6f) << k;
+    }
 }
 
 // Every downmix coefficient: bits 1 and 2 go to one ear whole, bits 5 and 16 nowhere,
@@ -428,13 +431,18 @@ TEST(OssiaProcess, ConvolutionBypassCopiesLeftAndRightThroughEqAndReverb) {
     expect_close(L, ref.l, 2e-5);
     expect_close(R, ref.r, 2e-5);
 
-    // Left only: the right ear is cleared, not left with the previous block.
+    // One ear's input missing: that ear is cleared, not left with the previous block.
     VEK_OSSIA_SetBypassReverb(in.inst, 1);
     VEK_OSSIA_SetBypassHeadphoneEQ(in.inst, 1);
     std::vector<std::vector<float>> y = {x[0], x[1]};
-    std::vector<float> L2, R2;
-    ASSERT_EQ(in.block(y, 0, 0x3, L2, R2), VEK_OK);
-    for (float v : R2) ASSERT_EQ(v, 0.0f);
+    for (std::uint32_t mask : {0x3u, 0x5u}) {
+        std::vector<float> L2, R2;
+        ASSERT_EQ(in.block(y, 0, mask, L2, R2), VEK_OK);
+        const std::vector<float>& silent = mask == 0x3 ? R2 : L2;
+        const std::vector<float>& kept = mask == 0x3 ? L2 : R2;
+        for (float v : silent) ASSERT_EQ(v, 0.0f) << mask;
+        for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], y[1][i]) << mask;
+    }
 }
 
 // Refusals of Process: each returns -10006 and leaves the instance byte-identical and
