@@ -24,6 +24,9 @@ struct _BIXGEQ10BObj {
 };
 
 std::uint32_t BIX_GEQ10B_GetObjSize();
+// The EQ's carve step: measures, or places the object and its state on c and sets them
+// up as CreateObj does (0 or -998). GetObjSize and CreateObj in caller memory run it.
+std::int32_t BIX_GEQ10B_Carve(vek_carver_t& c, _BIXGEQ10BObj** obj);
 
 // Creates the EQ in mem (BIX_GEQ10B_GetObjSize bytes, 4-byte aligned) or, with mem null,
 // through alloc (object and state in two pieces). 0, -998 or -997. The state is cleared by
