@@ -496,3 +496,48 @@ TEST(PremixApi, CreateReleasesItsBlockWhenInitializeFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fade-in length set while a v-fade holds (the API allows it while holding) keeps the
+// fader at the floor for the rest of the hold and then fades in from the floor: the
+// output never rises above its steady level, nor faster than the new fade-in's ramp.
+TEST(PremixApi, FadeInLengthSetWhileHoldingFadesInFromTheFloor) {
+    Api a;
+    ASSERT_EQ(a.set(VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, 0), 0);
+    std::vector<float> l(kN, 0.5f), r(kN, 0.5f), ol(kN), orr(kN);
+    // A whole v-fade first, so that the running gain ends just below unity.
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32, 1), 0);
+    for (int f = 0; f < 9; ++f) ASSERT_EQ(a.run(l, r, ol, orr, kN), 0);
+    ASSERT_EQ(a.status(), VEK_FLIB_FADER_STATUS_IDLE);
+    const float steady = 0.5f * 0.0625f;
+    EXPECT_EQ(ol[kN - 1], steady);
+
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_OUT_LENGTH_I32, 0), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_HOLD_LENGTH_I32, 4), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32, 1), 0);
+    for (int f = 0; f < 2; ++f) ASSERT_EQ(a.run(l, r, ol, orr, kN), 0);
+    ASSERT_EQ(a.status(), VEK_FLIB_FADER_STATUS_HOLDING);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32, 4), 0);
+
+    const double step = std::pow(10.0, 6.0 / (4 * kN));  // the 4-frame fade-in's factor
+    std::vector<std::int32_t> statuses;
+    float prev = 0.0f;
+    for (int f = 0; f < 7; ++f) {
+        statuses.push_back(a.status());
+        ASSERT_EQ(a.run(l, r, ol, orr, kN), 0);
+        for (int i = 0; i < kN; ++i) {
+            ASSERT_LE(ol[i], steady) << "frame " << f << " sample " << i;
+            if (prev > 0.0f) {
+                ASSERT_LE(ol[i] / prev, step * 1.0001) << "frame " << f << " sample " << i;
+            }
+            prev = ol[i];
+        }
+    }
+    // The two hold frames that were left, the 4-frame fade-in, then idle at the steady level.
+    EXPECT_EQ(statuses, (std::vector<std::int32_t>{3, 3, 2, 1, 1, 1, 0}));
+    EXPECT_EQ(ol[kN - 1], steady);
+}
+
+}  // namespace
