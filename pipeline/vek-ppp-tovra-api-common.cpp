@@ -1,6 +1,7 @@
 // Shared machinery of the exported stage objects.
 #include "pipeline/vek-ppp-tovra-api-common.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -492,7 +493,7 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
     const VEK_TovraApiStage* st = a->stage;
     std::int32_t remaining = n;
     std::int32_t r = VEK_OK;
-    bool narrowed = false;
+    bool recounted = false;
     while (remaining > 0) {
         const std::int32_t before = remaining;
         r = VEKIOBufferCopyInOutSamples(&a->io, ins, inStride, inFmt, outs, outStride, outFmt, &remaining,
@@ -512,16 +513,20 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
                                 kVekApiFrame, a->workspace);
             if (r < 0) break;
             if ((r = vek_flib_fader_f32_process(a->fader, a->workOut, a->outCh, kVekApiFrame)) < 0) break;
+            // Outputs the caller passed beyond the stage's count carry silence.
+            for (std::int32_t c = a->outCh; c < c0; ++c) std::fill_n(a->workOut[c], kVekApiFrame, 0.0f);
             std::int32_t status = 0;
             if ((r = fader_status(a, &status)) < 0) break;
             if (status == VEK_FLIB_FADER_STATUS_FADE_IN_START ||
                 (status == VEK_FLIB_FADER_STATUS_IDLE && a->triggerPending)) {
                 release_waiting(h, a);
             }
-            if (a->outCh > c0 && !narrowed) {
-                // A waiting change widened the output: the caller gave only c0 outputs.
+            if (a->outCh != c0) {
+                // A waiting change altered the output count: for the rest of this call the
+                // buffer still hands out the caller's c0 outputs, no more (the caller gave
+                // only c0 pointers) and no fewer (each of them gets defined samples).
                 (void)VEKIOBufferCfgParamsReset(&a->io, a->inCh, c0, a->workIn, a->workOut);
-                narrowed = true;
+                recounted = true;
             }
         }
         if ((r = VEKIOBufferCopyOutSamples(&a->io, outs, outStride, outFmt, kPlaneFmt)) < 0) break;
@@ -530,6 +535,6 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
             break;
         }
     }
-    if (narrowed) (void)VEKIOBufferCfgParamsReset(&a->io, a->inCh, a->outCh, a->workIn, a->workOut);
+    if (recounted) (void)VEKIOBufferCfgParamsReset(&a->io, a->inCh, a->outCh, a->workIn, a->workOut);
     return r;
 }

@@ -541,3 +541,39 @@ TEST(PremixApi, FadeInLengthSetWhileHoldingFadesInFromTheFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A waiting change that narrows the output mid-call (headphones with a 5.0 input give six
+// outputs; the triggered change to loudspeakers gives two) leaves no output of the caller
+// unwritten: every sample of all six holds the stage's output, and silence beyond the new
+// count once the change has landed.
+TEST(PremixApi, OutputNarrowedMidCallWritesEveryCallerOutput) {
+    for (std::int32_t latency : {512, 0}) {
+        Api a;
+        ASSERT_EQ(a.set(VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, latency), 0);
+        const std::uint64_t m = 0x1f;
+        ASSERT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &m), 0);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+        ASSERT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 6);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 0), 0);  // waits for the fade
+        constexpr int n = 8 * kN;
+        std::vector<float> src(5 * n, 0.25f);
+        std::vector<float> dst(6 * n, 7.0f);  // 7.0 marks a sample never written
+        const void* in[5];
+        void* out[6];
+        for (int c = 0; c < 5; ++c) in[c] = src.data() + c * n;
+        for (int c = 0; c < 6; ++c) out[c] = dst.data() + c * n;
+        ASSERT_EQ(VEK_TovraPremix_API_Process(a.h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, n), 0);
+        EXPECT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 2);
+        for (int c = 0; c < 6; ++c)
+            for (int i = 0; i < n; ++i) ASSERT_LE(std::fabs(dst[c * n + i]), 1.0f) << "latency " << latency << " ch " << c << " at " << i;
+        // The last frame comes from the two-channel layout: silence beyond it.
+        for (int c = 2; c < 6; ++c)
+            for (int i = n - kN; i < n; ++i) ASSERT_EQ(dst[c * n + i], 0.0f) << "ch " << c << " at " << i;
+        EXPECT_GT(dst[n - 1], 0.0f);
+    }
+}
+
+}  // namespace
