@@ -26,7 +26,9 @@
 //     a measure function: the bytes of the caller's record that the slot takes.
 //     A row's range record (from the catalogue) is checked when its value is recorded to
 //     wait (shadow or trigger on); a value the core refuses later is replaced in the
-//     shadow block by the applied state, read back through the unit's id.
+//     shadow block by the applied state, read back through the row's id (or readUnit).
+//     A row whose applied state cannot be read back (a room-response record) must be
+//     refused before it is recorded: its measure function checks the caller's record.
 //   - the range records of its fader ids and of the common parameters, its algorithm
 //     latencies, and the hooks into its core and conversion layer. applyStageId takes
 //     the stage ids that need more than the conversion layer (device, bypass modes).

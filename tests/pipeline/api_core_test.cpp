@@ -39,7 +39,8 @@ const vekPppApiRangeRecord kPercent = [] {
 //   the whole block id Base+15
 // Process scales every sample by a (as a percentage) and adds b / 1000; the output
 // layout is the input layout.
-template <std::uint32_t Base, std::uint32_t Blob>
+// With Sized, the blob is a variable-length record whose first four bytes give its length.
+template <std::uint32_t Base, std::uint32_t Blob, bool Sized = false>
 struct TestStage {
     static constexpr std::uint32_t kA = Base + 1, kB = Base + 2, kRec = Base + 3, kRec0 = Base + 4,
                                    kRec1 = Base + 5, kRec2 = Base + 6, kBlob = Base + 7, kAll = Base + 15;
@@ -168,6 +169,12 @@ struct TestStage {
         return true;
     }
 
+    static std::int32_t measure_blob(const void* v, std::uint32_t width) {
+        std::uint32_t len = 0;
+        std::memcpy(&len, v, 4);
+        return len < 4 || len > width ? VEK_ERR_INVALID_ARG : static_cast<std::int32_t>(len);
+    }
+
     static constexpr VEK_TovraApiField kFields[] = {
         {.id = kAll, .offset = 0, .width = kBytes, .kind = VEK_TovraApiFieldKind::Block},
         {.id = kA, .offset = 0, .width = 4, .order = 2, .range = &kPercent},
@@ -176,7 +183,8 @@ struct TestStage {
         {.id = kRec0, .offset = 8, .width = 4},
         {.id = kRec1, .offset = 12, .width = 4},
         {.id = kRec2, .offset = 16, .width = 4},
-        {.id = kBlob, .offset = 20, .width = Blob, .order = 3, .kind = VEK_TovraApiFieldKind::Record},
+        {.id = kBlob, .offset = 20, .width = Blob, .order = 3, .kind = VEK_TovraApiFieldKind::Record,
+         .measure = Sized ? measure_blob : nullptr},
     };
     static constexpr VEK_TovraApiIdRange kIds[] = {{Base, Base + 0xff}};
 
@@ -222,6 +230,7 @@ struct TestStage {
 using Small = TestStage<0x20000010, 8>;
 using Other = TestStage<0x20001010, 8>;
 using Large = TestStage<0x20002010, 65536 - 20>;
+using Sized = TestStage<0x20003010, 64, true>;
 
 struct Obj {
     std::vector<std::uint8_t> mem;
@@ -542,6 +551,35 @@ TEST(ApiCore, NarrowedOutputCarriesSilenceBeyondItsCount) {
     for (int c = 2; c < 6; ++c)
         for (int i = n - kN; i < n; ++i) ASSERT_EQ(dst[c * n + i], 0.0f) << "ch " << c << " at " << i;
     EXPECT_EQ(dst[n - 1], 0.25f + 0.077f);
+}
+
+// A variable-length record in a fixed slot: exactly its own length is read from the
+// caller and the rest of the slot is cleared; a record longer than its slot is refused
+// before anything is recorded.
+TEST(ApiCore, VariableLengthRecordTakesItsOwnLength) {
+    using S = Sized;
+    Obj o(S::family);
+    std::vector<std::uint8_t> full(64, 0xab);
+    const std::uint32_t len64 = 64;
+    std::memcpy(full.data(), &len64, 4);
+    ASSERT_EQ(o.set(S::kShadow, 1), 0);
+    ASSERT_EQ(vek_api_set_param(o.h, S::kBlob, full.data()), 0);
+    vek_test::GuardedBuffer<std::uint8_t> shortRec(12);
+    const std::uint32_t len12 = 12;
+    std::memcpy(shortRec.data(), &len12, 4);
+    std::memset(shortRec.data() + 4, 0x11, 8);
+    ASSERT_EQ(vek_api_set_param(o.h, S::kBlob, shortRec.data()), 0);
+    const std::uint8_t* slot = vek_api_slot(o.h, 0)->params + 20;
+    EXPECT_EQ(std::memcmp(slot, shortRec.data(), 12), 0);
+    for (int i = 12; i < 64; ++i) ASSERT_EQ(slot[i], 0) << i;
+    const std::uint32_t len100 = 100;
+    std::memcpy(full.data(), &len100, 4);
+    EXPECT_EQ(vek_api_set_param(o.h, S::kBlob, full.data()), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(std::memcmp(slot, shortRec.data(), 12), 0);
+    o.core<S>()->calls = 0;
+    ASSERT_EQ(o.set(S::kShadow, 0), 0);
+    EXPECT_EQ(o.core<S>()->calls, 1);
+    EXPECT_EQ(std::memcmp(o.core<S>()->blob, slot, 64), 0);
 }
 
 // The premix record table against the public record and the conversion layer: every
