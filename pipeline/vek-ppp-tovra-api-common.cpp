@@ -173,9 +173,10 @@ bool is_part_of(const VEK_TovraApiSlot* s, std::size_t p, std::uint16_t u) {
 }
 
 void clear_unit(VEK_TovraApiSlot* s, std::uint16_t u) {
+    if (s->dirty[u] & kParts)
+        for (std::size_t p = 0; p < s->stage->fields.size(); ++p)
+            if (is_part_of(s, p, u)) s->dirty[p] = 0;
     s->dirty[u] = 0;
-    for (std::size_t p = 0; p < s->stage->fields.size(); ++p)
-        if (is_part_of(s, p, u)) s->dirty[p] = 0;
 }
 
 void mark_all_dirty(VEK_TovraApiSlot* s) {
@@ -250,7 +251,7 @@ std::int32_t record(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void*
         }
     }
     std::memmove(s->params + f.offset, src, take);
-    std::memset(s->params + f.offset + take, 0, f.width - take);
+    if (take < f.width) std::memset(s->params + f.offset + take, 0, f.width - take);
     return VEK_OK;
 }
 

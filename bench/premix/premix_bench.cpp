@@ -114,7 +114,21 @@ void BM_Premix_ShadowOnOffNothingRecorded(benchmark::State& state) {
     }
 }
 
+// Recording alone: shadow mode stays on, nothing is applied. With the two above, the
+// release's own share is the sequence less this and the fixed cost of the mode calls.
+void BM_Premix_RecordScalarWhileShadowed(benchmark::State& state) {
+    Instance inst({0x6, 0, 0, 0, 0, 1});
+    std::int32_t gain = -1000;
+    const std::int32_t on = 1;
+    VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, &on);
+    for (auto _ : state) {
+        gain = gain == -1000 ? -2000 : -1000;
+        benchmark::DoNotOptimize(VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, &gain));
+    }
+}
+
 BENCHMARK(BM_Premix_SetScalarDirectly);
+BENCHMARK(BM_Premix_RecordScalarWhileShadowed);
 BENCHMARK(BM_Premix_ShadowReleaseOfOneScalar);
 BENCHMARK(BM_Premix_ShadowOnOffNothingRecorded);
 BENCHMARK(BM_Premix_Stereo_Defaults);
