@@ -456,6 +456,8 @@ std::uint32_t vek_api_get_sizeof(const VEK_TovraApiFamily* fam) {
 
 std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiFamily* fam) {
     if (!mem || !fam || fam->slotCount < 1 || fam->slotCount > kVekApiMaxSlots) return VEK_ERR_INVALID_ARG;
+    for (std::int32_t k = 0; k < fam->slotCount; ++k)  // rows are indexed in 16 bits
+        if (!fam->stages[k] || fam->stages[k]->fields.size() >= kNoUnit) return VEK_ERR_INVALID_ARG;
     if (!vek_is_aligned(mem, kVekBlockAlign)) return VEK_ERR_ALIGNMENT;
     // A block that Create drew from the heap stays marked as such when it is initialized
     // again, so that Destroy can still give it back. The mark is read as plain bytes.
