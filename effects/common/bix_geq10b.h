@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "effects/common/bix_types.h"
+#include "effects/common/bix_version.h"
 #include "flib/vek-flib-common.h"
 
 inline constexpr int kBixGeq10bMaxBands = 10;
@@ -65,10 +66,6 @@ void BIX_GEQ10B_LastBand(float* buf, const float* W, int n, float w, float k, fl
 
 // The libraries the graphic EQs are built from, with their version getters; the list
 // ends with a null pair.
-struct BIXLibInfo {
-    const char* name;
-    std::uint8_t (*getVersion)(int i);
-};
 const BIXLibInfo* BIX_GEQ_GetLibsInfo();
 
 // Parameter adapter for the ids VEK_PARAM_GEQ10B_ENABLE_I32 .. VEK_PARAM_GEQ10B_ALL. Set

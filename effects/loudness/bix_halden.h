@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "effects/common/bix_types.h"
+#include "effects/common/bix_version.h"
 #include "flib/vek-flib-common.h"
 
 // Look-ahead of each of the two stages, and the latency of both paths.
@@ -143,11 +144,6 @@ std::int32_t BIX_Halden_Process(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXSt
                                 int n, void* ws);
 
 // ---- library list ---------------------------------------------------------------------
-
-struct BIXLibInfo {
-    const char* name;
-    std::uint8_t (*getVersion)(int);
-};
 
 // The libraries this component is built from, ending with a null pair.
 const BIXLibInfo* BIX_Halden_GetLibsInfo(void);
