@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -22,12 +23,14 @@ public:
     explicit GuardedBuffer(std::size_t count, std::size_t offset = 0, std::size_t guard = 64,
                            std::uint8_t fill_byte = 0)
         : count_(count), guard_(guard) {
+        // A count made from a negative int wraps to a huge size: refuse it before sizing.
+        if (count > PTRDIFF_MAX / 4 / sizeof(T)) std::abort();
         raw_.assign(guard + count * sizeof(T) + guard + 32, kGuardByte);
         const auto base = reinterpret_cast<std::uintptr_t>(raw_.data()) + guard;
         const std::size_t pad = (offset % 16 + 16 - base % 16) % 16;
         begin_ = guard + pad;
+        // assign() filled every byte with the guard pattern; only the region changes.
         std::memset(raw_.data() + begin_, fill_byte, count * sizeof(T));
-        std::memset(raw_.data(), kGuardByte, begin_);
     }
 
     T* data() { return reinterpret_cast<T*>(raw_.data() + begin_); }
