@@ -1,6 +1,6 @@
 // The block fader: lengths, hold, counter modes and frames of any length in any order.
-// Every output finite; and (once the fade-length mend is merged) never louder than its
-// input, since the fader only multiplies by gains between 0 and 1.
+// Every output finite and never louder than its input: the fader only multiplies by gains
+// between 0 and 1, also when a length changes while it fades.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
@@ -8,10 +8,6 @@
 
 #include "flib/vek-flib-fader-f32.h"
 #include "fuzz_support.h"
-
-#ifndef VEK_FUZZ_API_CORE_MENDED
-#define VEK_FUZZ_API_CORE_MENDED 0
-#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider fdp(data, size);
@@ -44,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (int c = 0; c < nch; ++c)
                     for (int i = 0; i < n; ++i) {
                         VEK_FUZZ_CHECK(std::isfinite(x[c][i]));
-                        if (VEK_FUZZ_API_CORE_MENDED) VEK_FUZZ_CHECK(std::fabs(x[c][i]) <= std::fabs(keep[c][i]));
+                        VEK_FUZZ_CHECK(std::fabs(x[c][i]) <= std::fabs(keep[c][i]));
                     }
                 std::int32_t status = -1;
                 VEK_FUZZ_CHECK(vek_flib_fader_f32_get_status(f, &status) == 0);

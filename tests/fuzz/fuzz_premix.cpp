@@ -25,13 +25,6 @@
 #include "fuzz_support.h"
 #include "vek-tovra.h"
 
-// Until the narrowing-change and fade-length mends of the API core are merged, a call
-// whose output narrows part-way loses the output of the channels it dropped; the check
-// that every channel the caller passed is written then covers the narrower count only.
-#ifndef VEK_FUZZ_API_CORE_MENDED
-#define VEK_FUZZ_API_CORE_MENDED 0
-#endif
-
 namespace {
 
 using vek_fuzz::ExactBlock;
@@ -292,8 +285,9 @@ void process(FuzzedDataProvider& fdp, Premix& p) {
                 if ((b / cb) % static_cast<std::size_t>(outStride) != 0) VEK_FUZZ_CHECK(out.blocks[c]->data()[b] == kGapByte);
     }
     if (r != 0 || n <= 0 || !vek_fuzz::valid_format(outFmt)) return;
-    const std::int32_t outCh1 = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
-    const std::int32_t written = VEK_FUZZ_API_CORE_MENDED ? outCh0 : std::min(outCh0, outCh1);
+    // Every channel the caller passed is written, also when a change applied during the
+    // call narrowed the output.
+    const std::int32_t written = outCh0;
     // Stream gain up to +40 dB, EQ boosts, no headroom scaling on the bypass path: a loose
     // bound that still catches runaway values.
     const float bound = 1.0e4f * std::max(1.0f, peakIn);

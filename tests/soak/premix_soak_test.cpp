@@ -1,8 +1,9 @@
 // Soak: stereo at 48 kHz through the exported premix family, 512-sample frames, with a
 // random parameter change every 1 to 8 frames (levelling on and off and its gains and
-// target, stream gain, device, bypass modes, the automatic v-fade, buffer resets). Every
-// output sample must be finite and within the bound of the paths in force around it: a
-// switch between two settings gives nothing beyond the louder of their steady states.
+// target, stream gain, device, bypass modes, the automatic v-fade and its lengths, buffer
+// resets). Every output sample must be finite and within the bound of the paths in force
+// around it: a switch between two settings gives nothing beyond the louder of their
+// steady states.
 //
 // The normal run soaks a few thousand frames; VEK_SOAK_FRAMES=1000000 runs the long soak.
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@
 #include <vector>
 
 #include "vek-tovra.h"
-
-// Until the fade-length mend of the API core is merged, a change of fade length while a
-// fade runs can burst; the soak then leaves the fade lengths at their defaults.
-#ifndef VEK_SOAK_API_CORE_MENDED
-#define VEK_SOAK_API_CORE_MENDED 0
-#endif
 
 namespace {
 
@@ -103,7 +98,7 @@ struct Soak {
             }
             case 10: set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, uniform(0, 1)); break;
             default:
-                if (VEK_SOAK_API_CORE_MENDED && uniform(0, 1) == 0) {
+                if (uniform(0, 1) == 0) {
                     set(uniform(0, 1) ? VEK_PARAM_TOVRA_PREMIX_FADER_OUT_LENGTH_I32
                                       : VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32,
                         uniform(0, 4));
