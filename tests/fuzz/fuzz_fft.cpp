@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VEK_FUZZ_CHECK(vek_flib_fft_r_n_f32_t_initialize(fn, N) == 0);
     ExactBlock wsI(vek_flib_fft_r_i_f32_t_sizeof_workspace(N)), wsN(vek_flib_fft_r_n_f32_t_sizeof_workspace(N));
 
-    ExactBlock in(4 * N), spec(4 * (N + 2)), re(4 * (N / 2 + 1)), im(4 * (N / 2 + 1)), back(4 * N);
+    ExactBlock in(4 * N), halfSpectrum(4 * (N + 2)), re(4 * (N / 2 + 1)), im(4 * (N / 2 + 1)), back(4 * N);
     std::vector<double> x(N);
     const float amp = static_cast<float>(fdp.ConsumeIntegralInRange(0, 20));
     for (std::uint32_t n = 0; n < N; ++n) {
@@ -78,11 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double tol = 1e-5 * std::log2(static_cast<double>(N)) * norm(x) * std::sqrt(static_cast<double>(N)) + 1e-30;
 
     // Interleaved forward.
-    VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_forward(fi, floats(in), floats(spec), wsI.data()) == 0);
+    VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_forward(fi, floats(in), floats(halfSpectrum), wsI.data()) == 0);
     VEK_FUZZ_CHECK(std::memcmp(keep.data(), floats(in), 4 * N) == 0);
-    for (std::uint32_t k = 0; k < N + 2; ++k) VEK_FUZZ_CHECK(std::fabs(floats(spec)[k] - X[k]) <= tol);
+    for (std::uint32_t k = 0; k < N + 2; ++k) VEK_FUZZ_CHECK(std::fabs(floats(halfSpectrum)[k] - X[k]) <= tol);
     // Interleaved inverse: back to x within the rounding of two transforms.
-    VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_inverse(fi, floats(spec), floats(back), wsI.data()) == 0);
+    VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_inverse(fi, floats(halfSpectrum), floats(back), wsI.data()) == 0);
     const double tolBack = 2.0 * tol / static_cast<double>(N) + 1e-30;
     for (std::uint32_t n = 0; n < N; ++n) VEK_FUZZ_CHECK(std::fabs(floats(back)[n] - x[n]) <= tolBack);
 
@@ -100,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<double> xh(x.begin(), x.end());
         for (std::uint32_t n = N / 2; n < N; ++n) xh[n] = 0.0;
         const std::vector<double> Xh = dft(xh);
-        VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_forward_half_zero(fi, floats(in), floats(spec), wsI.data()) == 0);
-        for (std::uint32_t k = 0; k < N + 2; ++k) VEK_FUZZ_CHECK(std::fabs(floats(spec)[k] - Xh[k]) <= tol);
+        VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_forward_half_zero(fi, floats(in), floats(halfSpectrum), wsI.data()) == 0);
+        for (std::uint32_t k = 0; k < N + 2; ++k) VEK_FUZZ_CHECK(std::fabs(floats(halfSpectrum)[k] - Xh[k]) <= tol);
         ExactBlock ola(4 * (N / 2)), out(4 * (N / 2));
         std::vector<double> olaRef(N / 2);
         for (std::uint32_t n = 0; n < N / 2; ++n) floats(ola)[n] = olaRef[n] = 0.25 * x[n];
-        VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_inverse_ola(fi, floats(spec), floats(out), floats(ola), wsI.data()) == 0);
+        VEK_FUZZ_CHECK(vek_flib_fft_r_i_f32_t_inverse_ola(fi, floats(halfSpectrum), floats(out), floats(ola), wsI.data()) == 0);
         // y = N xh: out = xh + olaRef / N on the first half; the new tail is N xh[N/2 + n] = 0.
         for (std::uint32_t n = 0; n < N / 2; ++n) {
             VEK_FUZZ_CHECK(std::fabs(floats(out)[n] - (xh[n] + olaRef[n] / N)) <= tolBack + 1e-6 * std::fabs(olaRef[n]));
