@@ -620,6 +620,26 @@ TEST(ArrayMembers, NormalizeNeverWraps) {
     }
 }
 
+// Every peak that is a normal float keeps the shape of the signal: each element is
+// round(v x 2^exp x 32767/32768), also where 2^exp lies beyond the float range. (An
+// element below the smallest normal float reads as zero: denormals-are-zero is on.)
+TEST(ArrayMembers, NormalizeKeepsTheSignalAtEveryPeak) {
+    for (int k : {-126, -125, -120, -113, -112, -100, -20, 0, 20, 100, 126}) {
+        const float p = std::ldexp(1.0f, k) * 1.5f;
+        const float in[5] = {p, -p, p * 0.5f, -p * 0.25f, 0.0f};
+        std::int16_t out[5];
+        std::int32_t e;
+        ASSERT_EQ(vek_flib_array_normalize_f32_i16(in, out, &e, 5), 0);
+        for (int i = 0; i < 5; ++i) {
+            const double v = std::fabs(in[i]) < std::numeric_limits<float>::min() ? 0.0 : in[i];
+            const double want = std::ldexp(v, e) * (32767.0 / 32768.0);
+            const double r = want >= 0 ? std::floor(want + 0.5) : -std::floor(-want + 0.5);
+            EXPECT_EQ(out[i], std::clamp(r, -32767.0, 32767.0)) << "k " << k << " element " << i;
+        }
+        EXPECT_GT(out[0], 16383) << k;
+    }
+}
+
 TEST(ArrayMembers, NormalizeThenDenormalizeRoundTrips) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> d(-0.3f, 0.3f);
