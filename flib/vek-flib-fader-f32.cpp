@@ -1,5 +1,6 @@
 #include "flib/vek-flib-fader-f32.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,11 +64,92 @@ bool is_holding(std::int32_t status) {
     return status == VEK_FLIB_FADER_STATUS_HOLDING || status == VEK_FLIB_FADER_STATUS_HOLD_START;
 }
 
-// A length change that would turn a holding fader into a fade-out start would restart the
-// fade-out near unity out of silence; the fader stays in the hold instead, from its start.
-void keep_holding(vek_flib_fader_f32_t* f, std::int32_t status_before) {
-    if (is_holding(status_before) && status_of(f) == VEK_FLIB_FADER_STATUS_FADE_OUT_START)
-        f->counter = hold_start(f);
+bool counts_phases(const vek_flib_fader_f32_t* f) { return is_mode(f, Mode::VFade) || is_mode(f, Mode::FadeIn); }
+
+std::int32_t clamp_counter(std::int64_t c) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(c, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+// Frames that a ramp of per-sample factor coef needs to carry the running gain from gain
+// to target, counted in frames of frame_len samples and rounded up. The ramp loops clamp
+// the gain at their end level, so the rounding never overshoots it.
+std::int64_t frames_to_reach(double gain, double target, float coef, std::int32_t frame_len) {
+    if (!(gain > 0.0) || !std::isfinite(gain) || frame_len < 1 || coef == 1.0f) return -1;
+    const double samples = std::log(target / gain) / std::log(static_cast<double>(coef));
+    if (!(samples > 0.0)) return 0;
+    return static_cast<std::int64_t>(std::ceil(samples / frame_len));
+}
+
+// Where a fader stands in its activation, as seen before a length change: the status and
+// the frames still to run in the phase it is in (the current frame included).
+struct Position {
+    std::int32_t status;
+    std::int64_t left;
+    bool beyond;  // the counter was already outside its range (see counter_beyond_range)
+};
+
+Position position_of(const vek_flib_fader_f32_t* f) {
+    const std::int32_t s = status_of(f);
+    const std::int64_t c = f->counter;
+    const bool beyond = counter_beyond_range(f);
+    if (!counts_phases(f)) return Position{s, c, beyond};
+    const Phases p = phases(f);
+    switch (s) {
+        case VEK_FLIB_FADER_STATUS_HOLDING:
+        case VEK_FLIB_FADER_STATUS_HOLD_START: return Position{s, c - p.in, beyond};
+        case VEK_FLIB_FADER_STATUS_FADING_OUT:
+        case VEK_FLIB_FADER_STATUS_FADE_OUT_START: return Position{s, c - p.hold, beyond};
+        default: return Position{s, c, beyond};
+    }
+}
+
+// A ramp whose length changed while it ran continues from the running gain at the new
+// rate, for as many frames as it needs to reach its end (unity for a fade-in, the floor
+// for a fade-out). Where that is a whole ramp, the counter would name the ramp's start,
+// which re-seeds the gain; the fader then moves toward silence instead: a fade-in starts
+// again from the floor, a fade-out ends its last frame early and holds. The gain never
+// rises above what the ramp in progress would reach.
+std::int64_t ramp_frames_left(const vek_flib_fader_f32_t* f, bool fade_in) {
+    const std::int32_t frames = fade_in ? f->fade_in_frames : f->fade_out_frames;
+    if (frames < 1) return 0;
+    const std::int64_t need =
+        fade_in ? frames_to_reach(f->gain, 1.0, f->fade_in_coef, f->fade_in_frame_len)
+                : frames_to_reach(f->gain, f->floor_gain, f->fade_out_coef, f->fade_out_frame_len);
+    if (need < 0) return fade_in ? frames : 0;  // no usable running gain: from the ramp's start
+    if (fade_in) return need >= frames ? frames : std::max<std::int64_t>(need, 1);
+    return std::min<std::int64_t>(need, frames - 1);
+}
+
+// Puts the counter back into the phase the fader was in before a length change, with the
+// frames of that phase that were still to run, so that a length change never moves the
+// fader into another phase part-way: a holding fader keeps holding (for what is left of
+// its hold, at most the new hold length) and its fade-in then starts from the floor; a
+// start status stays a start status; a running ramp continues as ramp_frames_left says.
+void reposition(vek_flib_fader_f32_t* f, Position before, bool in_changed, bool out_changed) {
+    if (before.beyond) return;  // process resumes it from the hold start
+    if (is_mode(f, Mode::FadeOut)) {
+        if (before.status == VEK_FLIB_FADER_STATUS_FADE_OUT_START) f->counter = f->fade_out_frames;
+        else if (before.status == VEK_FLIB_FADER_STATUS_FADING_OUT && out_changed)
+            f->counter = clamp_counter(ramp_frames_left(f, false));
+        return;
+    }
+    if (!counts_phases(f)) return;
+    const Phases p = phases(f);
+    switch (before.status) {
+        case VEK_FLIB_FADER_STATUS_FADING_IN:
+            if (in_changed) f->counter = clamp_counter(ramp_frames_left(f, true));
+            break;
+        case VEK_FLIB_FADER_STATUS_FADE_IN_START: f->counter = clamp_counter(p.in); break;
+        case VEK_FLIB_FADER_STATUS_HOLDING:
+        case VEK_FLIB_FADER_STATUS_HOLD_START:
+            f->counter = clamp_counter(p.in + std::min<std::int64_t>(before.left, f->hold_frames));
+            break;
+        case VEK_FLIB_FADER_STATUS_FADING_OUT:
+            f->counter = clamp_counter(p.hold + (out_changed ? ramp_frames_left(f, false) : before.left));
+            break;
+        case VEK_FLIB_FADER_STATUS_FADE_OUT_START: f->counter = clamp_counter(p.total); break;
+        default: break;
+    }
 }
 
 // Per-sample factor of a ramp of frames x frame_len samples over range_decades decades,
@@ -109,14 +191,14 @@ std::int32_t vek_flib_fader_f32_set_fade_out_length(vek_flib_fader_f32_t* f, std
                                                     std::int32_t frame_len) {
     if (!f || frames < 0 || frame_len < 0) return VEK_ERR_INVALID_ARG;
     if (frames == f->fade_out_frames && frame_len == f->fade_out_frame_len) return VEK_OK;
-    const std::int32_t before = status_of(f);
+    const Position before = position_of(f);
     f->fade_out_frames = frames;
     f->fade_out_frame_len = frame_len;
     if (frames >= 1 && frame_len >= 1) {
         f->fade_out_coef = ramp_coef(f, frames, frame_len, -1.0f);
         f->fade_out_start = f->fade_out_coef;
     }
-    keep_holding(f, before);
+    reposition(f, before, false, true);
     return VEK_OK;
 }
 
@@ -124,22 +206,22 @@ std::int32_t vek_flib_fader_f32_set_fade_in_length(vek_flib_fader_f32_t* f, std:
                                                    std::int32_t frame_len) {
     if (!f || frames < 0 || frame_len < 0) return VEK_ERR_INVALID_ARG;
     if (frames == f->fade_in_frames && frame_len == f->fade_in_frame_len) return VEK_OK;
-    const std::int32_t before = status_of(f);
+    const Position before = position_of(f);
     f->fade_in_frames = frames;
     f->fade_in_frame_len = frame_len;
     if (frames >= 1 && frame_len >= 1) {
         f->fade_in_coef = ramp_coef(f, frames, frame_len, +1.0f);
         f->fade_in_start = f->floor_gain / f->fade_in_coef;
     }
-    keep_holding(f, before);
+    reposition(f, before, true, false);
     return VEK_OK;
 }
 
 std::int32_t vek_flib_fader_f32_set_hold_length(vek_flib_fader_f32_t* f, std::int32_t frames) {
     if (!f || frames < 0) return VEK_ERR_INVALID_ARG;
-    const std::int32_t before = status_of(f);
+    const Position before = position_of(f);
     f->hold_frames = frames;
-    keep_holding(f, before);
+    reposition(f, before, false, false);
     return VEK_OK;
 }
 
@@ -213,9 +295,15 @@ std::int32_t vek_flib_fader_f32_process(vek_flib_fader_f32_t* f, float* const* c
     if (status == VEK_FLIB_FADER_STATUS_FADE_IN_START) f->gain = f->fade_in_start;
     if (status == VEK_FLIB_FADER_STATUS_FADE_OUT_START) f->gain = f->fade_out_start;
     const float coef = fade_in ? f->fade_in_coef : f->fade_out_coef;
+    // A ramp ends at its level: a fade-in never passes unity, a fade-out goes no further
+    // below the floor than two of its steps (a whole fade-out ends one step below it). A
+    // ramp of the configured length stays inside both on its own; the bounds matter for a
+    // ramp whose length changed while it ran.
+    const float lo = fade_in ? 0.0f : f->floor_gain * f->fade_out_coef * f->fade_out_coef;
+    const float hi = 1.0f;
     float gain = f->gain;
     for (std::int32_t i = 0; i < frame_len; ++i) {
-        gain *= coef;
+        gain = std::clamp(gain * coef, lo, hi);
         for (std::int32_t ch = 0; ch < nch; ++ch) channels[ch][i] *= gain;
     }
     f->gain = gain;

@@ -47,6 +47,10 @@ std::int32_t vek_flib_fader_f32_deinitialize(vek_flib_fader_f32_t* f);
 // Store a ramp length (frames of frame_len samples) and compute its coefficient. The same
 // values again change nothing; frames or frame_len 0 stores them and keeps the previous
 // coefficient. Negative values -> VEK_ERR_INVALID_ARG.
+// A length may change in any state: the fader stays in the phase it is in, with what was
+// left of it. A holding fader keeps holding (for at most the new hold length) and then
+// fades in from the floor; a ramp that is running continues from its running gain at the
+// new rate; the gain never rises above unity.
 std::int32_t vek_flib_fader_f32_set_fade_out_length(vek_flib_fader_f32_t* f, std::int32_t frames,
                                                     std::int32_t frame_len);
 std::int32_t vek_flib_fader_f32_set_fade_in_length(vek_flib_fader_f32_t* f, std::int32_t frames,

@@ -1,6 +1,7 @@
 // Shared machinery of the exported stage objects.
 #include "pipeline/vek-ppp-tovra-api-common.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdlib>
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::int32_t kDefaultFadeFrames = 4;
 constexpr std::int32_t kPlaneFmt = VEK_PCM_FORMAT_F32;
-// Widest recorded value whose previous bytes are kept for a rejected change.
-constexpr std::size_t kMaxRestoreBytes = 1024;
 
 std::int32_t read_i32(const void* value) {
     std::int32_t v;
@@ -28,20 +27,34 @@ bool is_reset(std::uint32_t id) {
     return id == VEK_PARAM_RESET_DEFAULT_CONFIG_NUL || id == VEK_PARAM_RESET_INTERNAL_BUFFER_NUL;
 }
 
+bool is_unit(const VEK_TovraApiField& f) { return f.order >= 0; }
+
+bool overlaps(const VEK_TovraApiField& u, std::uint64_t offset, std::uint64_t width) {
+    return u.offset < offset + width && offset < std::uint64_t{u.offset} + u.width;
+}
+
+bool covers(std::uint64_t offset, std::uint64_t width, const VEK_TovraApiField& u) {
+    return offset <= u.offset && std::uint64_t{u.offset} + u.width <= offset + width;
+}
+
 const VEK_TovraApiField* find_field(const VEK_TovraApiStage* st, std::uint32_t id) {
-    for (std::size_t i = 0; i < st->fieldCount; ++i)
-        if (st->fields[i].id == id) return &st->fields[i];
+    for (const VEK_TovraApiField& f : st->fields)
+        if (f.id == id) return &f;
     return nullptr;
 }
 
-bool is_quiet(const VEK_TovraApiStage* st, std::uint32_t id) {
-    for (std::size_t i = 0; i < st->quietCount; ++i)
-        if (st->quietIds[i] == id) return true;
+std::size_t row_of(const VEK_TovraApiStage* st, const VEK_TovraApiField& f) {
+    return static_cast<std::size_t>(&f - st->fields.data());
+}
+
+bool holds(const VEK_TovraApiStage* st, std::uint32_t id) {
+    for (const VEK_TovraApiIdRange& r : st->ids)
+        if (id >= r.first && id <= r.last) return true;
     return false;
 }
 
-std::int32_t fader_status(const VEK_TovraApiObject* a, std::int32_t* status) {
-    return vek_flib_fader_f32_get_status(a->fader, status);
+std::int32_t fader_status(const VEK_TovraApiSlot* s, std::int32_t* status) {
+    return vek_flib_fader_f32_get_status(s->fader, status);
 }
 
 // A change must not land at full level while a ramp runs or is about to start.
@@ -50,44 +63,77 @@ bool fader_busy(std::int32_t status) {
            status == VEK_FLIB_FADER_STATUS_FADE_OUT_START;
 }
 
+std::uint32_t unit_count(const VEK_TovraApiStage* st) {
+    std::uint32_t n = 0;
+    for (const VEK_TovraApiField& f : st->fields) n += is_unit(f) ? 1u : 0u;
+    return n;
+}
+
 // The one layout of an API block. Measures when block is null.
-struct Layout {
-    std::uint8_t* header;
-    float* planes;
+struct SlotLayout {
     void* core;
-    void* workspace;
+    std::uint8_t* params;
+    std::uint8_t* dirty;
+    std::uint16_t* order;
+    std::uint16_t* unitOf;
+    void* extra;
     vek_flib_fader_f32_t* fader;
+};
+
+struct Layout {
+    VEK_TovraApiObject* header;
+    float* planes;
+    SlotLayout slots[kVekApiMaxSlots];
+    void* workspace;
     std::uint64_t bytes;
 };
 
-Layout carve_api(void* block, const VEK_TovraApiStage* st, std::uint32_t headerBytes) {
+Layout carve_api(void* block, const VEK_TovraApiFamily* fam) {
     vek_carver_t c = vek_carver_begin(block);
     Layout l{};
-    l.header = static_cast<std::uint8_t*>(vek_carve(c, headerBytes));
+    l.header = static_cast<VEK_TovraApiObject*>(vek_carve(c, sizeof(VEK_TovraApiObject)));
     l.planes = vek_carve_array<float>(c, std::uint64_t{kVekApiPlanes} * kVekApiFrame);
-    l.core = vek_carve(c, st->coreSizeof());
-    l.workspace = vek_carve(c, st->coreWsSizeof(kVekApiFrame));
-    l.fader = static_cast<vek_flib_fader_f32_t*>(vek_carve(c, vek_flib_fader_f32_sizeof()));
+    std::uint64_t ws = 0;
+    for (std::int32_t k = 0; k < fam->slotCount; ++k) {
+        const VEK_TovraApiStage* st = fam->stages[k];
+        SlotLayout& s = l.slots[k];
+        s.core = vek_carve(c, st->coreSizeof());
+        s.params = static_cast<std::uint8_t*>(vek_carve(c, st->recordBytes));
+        s.dirty = static_cast<std::uint8_t*>(vek_carve(c, st->fields.size()));
+        s.order = vek_carve_array<std::uint16_t>(c, st->fields.size());
+        s.unitOf = vek_carve_array<std::uint16_t>(c, st->fields.size());
+        s.extra = vek_carve(c, st->extraBytes);
+        s.fader = static_cast<vek_flib_fader_f32_t*>(vek_carve(c, vek_flib_fader_f32_sizeof()));
+        ws = std::max<std::uint64_t>(ws, st->coreWsSizeof(kVekApiFrame));
+    }
+    l.workspace = vek_carve(c, ws);
     l.bytes = vek_carver_size(c);
     return l;
 }
 
-void header_defaults(VEK_TovraApiObject* a) {
-    a->inCh = a->outCh = 2;
-    a->inRate = a->outRate = 48000;
-    a->inMask = a->outMask = 0x6;
-    a->bufferLatency = kVekApiFrame;
-    a->minFrame = 1;
-    a->algorithmLatency = a->stage->algorithmLatency;
-    a->shadow = 0;
-    a->trigger = 0;
-    a->triggerPending = 0;
+VEK_TovraApiSlot& first_slot(VEK_TovraApiObject* a) { return a->slots[0]; }
+VEK_TovraApiSlot& last_slot(VEK_TovraApiObject* a) { return a->slots[a->slotCount - 1]; }
+
+void slot_defaults(VEK_TovraApiSlot* s) {
+    s->inCh = s->outCh = 2;
+    s->inRate = s->outRate = 48000;
+    s->inMask = s->outMask = 0x6;
+    s->algorithmLatency = s->stage->algorithmLatency;
+    s->shadow = 0;
+    s->trigger = 0;
+    s->triggerPending = 0;
 }
 
-std::int32_t default_fade_lengths(VEK_TovraApiObject* a) {
-    std::int32_t r = vek_flib_fader_f32_set_fade_in_length(a->fader, kDefaultFadeFrames, kVekApiFrame);
+void header_defaults(VEK_TovraApiSlot* s) {
+    slot_defaults(s);
+    s->owner->bufferLatency = kVekApiFrame;
+    s->owner->minFrame = 1;
+}
+
+std::int32_t default_fade_lengths(VEK_TovraApiSlot* s) {
+    std::int32_t r = vek_flib_fader_f32_set_fade_in_length(s->fader, kDefaultFadeFrames, kVekApiFrame);
     if (r < 0) return r;
-    return vek_flib_fader_f32_set_fade_out_length(a->fader, kDefaultFadeFrames, kVekApiFrame);
+    return vek_flib_fader_f32_set_fade_out_length(s->fader, kDefaultFadeFrames, kVekApiFrame);
 }
 
 // Sets the re-blocking buffer up afresh (empty, buffered) for the current counts.
@@ -98,94 +144,284 @@ std::int32_t reset_io(VEK_TovraApiObject* a) {
     }
     std::int32_t r = VEKIOBufferInitialize(&a->io, a->ioInCur, a->ioOutCur, a->ioInBase, a->ioOutBase, kVekApiFrame);
     if (r < 0) return r;
-    return VEKIOBufferCfgParamsReset(&a->io, a->inCh, a->outCh, a->workIn, a->workOut);
+    return vek_api_recount_io(a);
 }
 
-// Applies the whole shadow block. A step the core rejects ends the apply; its field is
-// then refreshed from the applied state so that the rejected value cannot stop every
-// later apply as well.
-std::int32_t apply_shadow_block(VEK_TovraApiObject* a) {
-    std::uint32_t failed = 0;
-    const std::int32_t r = a->stage->applyShadowBlock(a, &failed);
-    if (r < 0 && failed != 0) {
-        const VEK_TovraApiField* f = find_field(a->stage, failed);
-        if (f) {
-            std::uint8_t current[kMaxRestoreBytes];
-            if (f->width <= sizeof current && a->stage->convGetParam(a->core, failed, current) >= 0)
-                std::memcpy(a->params + f->offset, current, f->width);
-        }
-    }
-    return r;
+// ---- The record table ------------------------------------------------------------------
+//
+// Every row is one of: a unit (order >= 0), applied on its own with its id; a part of one
+// unit (inside it), applicable on its own with its id too; an alias of a unit (the same
+// bytes under another id); or a group of whole units (the whole block). dirty[] marks
+// what was recorded since it was last applied: a unit row carries kWhole when the unit
+// is to be applied as a whole, kParts when only some of its parts are; a part row
+// carries kWhole when that part is to be applied. A release applies, unit by unit in
+// apply order, the whole unit or else its marked parts in table order: a change of one
+// scalar costs one setter call, as setting it directly does.
+
+constexpr std::uint16_t kNoUnit = 0xffff;
+enum : std::uint8_t { kWhole = 1, kParts = 2 };
+
+const VEK_TovraApiField& row(const VEK_TovraApiSlot* s, std::size_t i) { return s->stage->fields[i]; }
+
+bool same_extent(const VEK_TovraApiField& x, const VEK_TovraApiField& y) {
+    return x.offset == y.offset && x.width == y.width;
 }
 
-std::int32_t set_shadow_mode(VEK_TovraApiObject* a, std::int32_t v) {
-    return vek_api_set_param(a, a->stage->shadowId, &v);
+// A part of unit u (not u itself, nor an alias of it).
+bool is_part_of(const VEK_TovraApiSlot* s, std::size_t p, std::uint16_t u) {
+    return p != u && s->unitOf[p] == u && !same_extent(row(s, p), row(s, u));
 }
 
-// Applies a triggered change that is waiting in the shadow block.
-void release_waiting(void* h, VEK_TovraApiObject* a) {
-    a->triggerPending = 0;
-    (void)set_shadow_mode(a, 0);
-    (void)vek_api_set_param(h, VEK_PARAM_RESET_INTERNAL_BUFFER_NUL, nullptr);
+void clear_unit(VEK_TovraApiSlot* s, std::uint16_t u) {
+    if (s->dirty[u] & kParts)
+        for (std::size_t p = 0; p < s->stage->fields.size(); ++p)
+            if (is_part_of(s, p, u)) s->dirty[p] = 0;
+    s->dirty[u] = 0;
 }
 
-// The automatic trigger after a recorded change. *blockApplied tells whether it left
-// shadow mode (so the whole block has been applied, or refused as busy).
-std::int32_t run_trigger(VEK_TovraApiObject* a, bool* blockApplied) {
-    if (a->trigger > 1 || a->trigger < 0) return VEK_ERR_INVALID_ARG;
-    if (a->trigger == 0) return VEK_OK;
-    std::int32_t status = 0;
-    std::int32_t r = fader_status(a, &status);
-    if (r < 0) return r;
-    if (status != VEK_FLIB_FADER_STATUS_IDLE) {
-        // A v-fade already runs: the change joins it, or lands now while the output sits
-        // at the floor.
-        *blockApplied = a->shadow == 1;
-        return set_shadow_mode(a, 0);
-    }
-    r = set_shadow_mode(a, 1);
-    if (r < 0) return r;
-    const std::int32_t vfade = 1;
-    r = vek_api_set_param(a, a->stage->faderStateId, &vfade);
-    if (r != VEK_OK) return r;
-    a->triggerPending = 1;
-    // With no fade-out and no hold the bottom is reached at once (status 2), and with all
-    // lengths 0 the fader never leaves idle: the change is applied now in both cases.
-    if ((r = fader_status(a, &status)) < 0) return r;
-    if (status == VEK_FLIB_FADER_STATUS_FADE_IN_START || status == VEK_FLIB_FADER_STATUS_IDLE) {
-        a->triggerPending = 0;
-        *blockApplied = true;
-        return set_shadow_mode(a, 0);
+void mark_all_dirty(VEK_TovraApiSlot* s) {
+    for (std::uint32_t u = 0; u < s->unitCount; ++u) s->dirty[s->applyOrder[u]] |= kWhole;
+}
+
+// Reads the applied state of a row into dst.
+std::int32_t read_row(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, void* dst) {
+    if (s->stage->readUnit) return s->stage->readUnit(s, f, dst);
+    return s->stage->convGetParam(s->core, f.id, dst);
+}
+
+// A value the core refused is not left recorded: its bytes become the applied state.
+void restore_row(VEK_TovraApiSlot* s, const VEK_TovraApiField& f) {
+    (void)read_row(s, f, s->params + f.offset);
+}
+
+// Checks every ranged row that lies inside [offset, offset + width) of the record, whose
+// bytes are at value (the record's bytes from offset on).
+std::int32_t check_ranges(const VEK_TovraApiStage* st, std::uint32_t offset, std::uint32_t width,
+                          const std::uint8_t* value) {
+    for (const VEK_TovraApiField& f : st->fields) {
+        if (!f.range || !covers(offset, width, f)) continue;
+        const std::int32_t r = vekPppApiRangeCheck(value + (f.offset - offset), f.range);
+        if (r < 0) return r;
     }
     return VEK_OK;
 }
 
-// Records a value in the shadow block (or applies an id that the block does not record).
-std::int32_t set_shadow_controls(VEK_TovraApiObject* a, std::uint32_t id, const void* value,
-                                 bool* blockApplied) {
-    const VEK_TovraApiStage* st = a->stage;
-    const VEK_TovraApiField* f = find_field(st, id);
-    if (!f) return vek_api_set_param_core(a, id, value);
-    std::memcpy(a->params + f->offset, value, f->width);
-    if (is_quiet(st, id)) return VEK_OK;
-    return run_trigger(a, blockApplied);
+// Whether writing row f (caller bytes src, take of them, the rest cleared) changes the
+// shadow block inside [lo, hi).
+bool changes(const VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const std::uint8_t* src, std::uint32_t take,
+             std::uint32_t lo, std::uint32_t hi) {
+    const std::uint32_t split = std::clamp(f.offset + take, lo, hi);
+    if (std::memcmp(s->params + lo, src + (lo - f.offset), split - lo) != 0) return true;
+    for (std::uint32_t b = split; b < hi; ++b)
+        if (s->params[b] != 0) return true;
+    return false;
+}
+
+// Records the caller's value of row f in the shadow block. A value that is to wait is
+// first checked against the catalogue. What it changes is marked.
+std::int32_t record(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void* value, bool waits) {
+    const VEK_TovraApiStage* st = s->stage;
+    const auto* src = static_cast<const std::uint8_t*>(value);
+    std::uint32_t take = f.width;
+    if (f.measure) {
+        const std::int32_t m = f.measure(value, f.width);
+        if (m < 0) return m;
+        take = std::min<std::uint32_t>(static_cast<std::uint32_t>(m), f.width);
+    }
+    if (waits) {
+        const std::int32_t r = check_ranges(st, f.offset, take, src);
+        if (r < 0) return r;
+    }
+    const std::size_t i = row_of(st, f);
+    const std::uint16_t u = s->unitOf[i];
+    if (u == kNoUnit) {
+        for (std::uint32_t k = 0; k < s->unitCount; ++k) {
+            const VEK_TovraApiField& unit = row(s, s->applyOrder[k]);
+            if (!overlaps(unit, f.offset, f.width)) continue;
+            const std::uint32_t lo = std::max(unit.offset, f.offset);
+            const std::uint32_t hi = std::min(unit.offset + unit.width, f.offset + f.width);
+            if (changes(s, f, src, take, lo, hi)) s->dirty[s->applyOrder[k]] |= kWhole;
+        }
+    } else if (changes(s, f, src, take, f.offset, f.offset + f.width)) {
+        if (is_part_of(s, i, u)) {
+            s->dirty[i] = kWhole;
+            s->dirty[u] |= kParts;
+        } else {
+            s->dirty[u] |= kWhole;
+        }
+    }
+    std::memmove(s->params + f.offset, src, take);
+    if (take < f.width) std::memset(s->params + f.offset + take, 0, f.width - take);
+    return VEK_OK;
+}
+
+// Applies the units of a whole record from the caller (rec, recordBytes) in their order.
+// Stops at the first negative result: that unit and every unit after it take the
+// applied state again in the shadow block.
+std::int32_t apply_units(VEK_TovraApiSlot* s, const std::uint8_t* rec) {
+    std::int32_t r = VEK_OK;
+    for (std::uint32_t k = 0; k < s->unitCount; ++k) {
+        const std::uint16_t u = s->applyOrder[k];
+        r = vek_api_set_param_core(s, row(s, u).id, rec + row(s, u).offset);
+        if (r < 0) {
+            for (std::uint32_t v = k; v < s->unitCount; ++v) {
+                restore_row(s, row(s, s->applyOrder[v]));
+                clear_unit(s, s->applyOrder[v]);
+            }
+            return r;
+        }
+        clear_unit(s, u);
+    }
+    return r;
+}
+
+// Applies what waits in the shadow block: each marked unit as a whole, or its marked
+// parts. Stops at the first negative result; the refused value takes the applied state
+// again, and what comes after it keeps waiting.
+std::int32_t apply_shadow_block(VEK_TovraApiSlot* s) {
+    std::int32_t r = VEK_OK;
+    for (std::uint32_t k = 0; k < s->unitCount; ++k) {
+        const std::uint16_t u = s->applyOrder[k];
+        const std::uint8_t d = s->dirty[u];
+        if (!d) continue;
+        if (d & kWhole) {
+            r = vek_api_set_param_core(s, row(s, u).id, s->params + row(s, u).offset);
+            if (r < 0) restore_row(s, row(s, u));
+            clear_unit(s, u);
+            if (r < 0) return r;
+            continue;
+        }
+        for (std::size_t p = 0; p < s->stage->fields.size(); ++p) {
+            if (!s->dirty[p] || !is_part_of(s, p, u)) continue;
+            s->dirty[p] = 0;
+            r = vek_api_set_param_core(s, row(s, p).id, s->params + row(s, p).offset);
+            if (r < 0) {
+                restore_row(s, row(s, p));
+                return r;
+            }
+        }
+        s->dirty[u] = 0;
+    }
+    return r;
+}
+
+// Reads the applied state of the whole record into out, unit by unit.
+std::int32_t read_record(VEK_TovraApiSlot* s, void* out) {
+    auto* dst = static_cast<std::uint8_t*>(out);
+    std::memset(dst, 0, s->stage->recordBytes);
+    for (std::uint32_t k = 0; k < s->unitCount; ++k) {
+        const VEK_TovraApiField& unit = row(s, s->applyOrder[k]);
+        const std::int32_t r = read_row(s, unit, dst + unit.offset);
+        if (r < 0) return r;
+    }
+    return VEK_OK;
+}
+
+// A row applied at once (shadow mode off). What it applied is no longer waiting; what
+// the core refused takes the applied state again.
+std::int32_t apply_row_now(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void* value) {
+    const std::int32_t r = vek_api_set_param_core(s, f.id, value);
+    const std::size_t i = row_of(s->stage, f);
+    const std::uint16_t u = s->unitOf[i];
+    if (u == kNoUnit) {
+        if (f.id == s->stage->allId) return r;  // the block apply settled every unit
+        for (std::uint32_t k = 0; k < s->unitCount; ++k) {
+            const std::uint16_t v = s->applyOrder[k];
+            if (!covers(f.offset, f.width, row(s, v))) continue;
+            if (r < 0) restore_row(s, row(s, v));
+            clear_unit(s, v);
+        }
+    } else if (is_part_of(s, i, u)) {
+        if (r < 0) restore_row(s, f);
+        s->dirty[i] = 0;
+    } else {
+        if (r < 0) restore_row(s, row(s, u));
+        clear_unit(s, u);
+    }
+    return r;
+}
+
+// ---- Shadow mode and the automatic trigger -----------------------------------------------
+
+std::int32_t set_shadow_mode(VEK_TovraApiSlot* s, std::int32_t v) {
+    return vek_api_slot_set_param(s, s->stage->shadowId, &v);
+}
+
+// Applies a triggered change that is waiting in the shadow block.
+void release_waiting(VEK_TovraApiSlot* s) {
+    s->triggerPending = 0;
+    (void)set_shadow_mode(s, 0);
+    (void)vek_api_slot_set_param(s, VEK_PARAM_RESET_INTERNAL_BUFFER_NUL, nullptr);
+}
+
+// The automatic trigger after a recorded change. *blockApplied tells whether it left
+// shadow mode (so the waiting changes have been applied, or refused as busy).
+std::int32_t run_trigger(VEK_TovraApiSlot* s, bool* blockApplied) {
+    if (s->trigger > 1 || s->trigger < 0) return VEK_ERR_INVALID_ARG;
+    if (s->trigger == 0) return VEK_OK;
+    std::int32_t status = 0;
+    std::int32_t r = fader_status(s, &status);
+    if (r < 0) return r;
+    if (status != VEK_FLIB_FADER_STATUS_IDLE) {
+        // A v-fade already runs: the change joins it, or lands now while the output sits
+        // at the floor.
+        *blockApplied = s->shadow == 1;
+        return set_shadow_mode(s, 0);
+    }
+    r = set_shadow_mode(s, 1);
+    if (r < 0) return r;
+    const std::int32_t vfade = 1;
+    r = vek_api_slot_set_param(s, s->stage->faderStateId, &vfade);
+    if (r != VEK_OK) return r;
+    s->triggerPending = 1;
+    // With no fade-out and no hold the bottom is reached at once (status 2), and with all
+    // lengths 0 the fader never leaves idle: the change is applied now in both cases.
+    if ((r = fader_status(s, &status)) < 0) return r;
+    if (status == VEK_FLIB_FADER_STATUS_FADE_IN_START || status == VEK_FLIB_FADER_STATUS_IDLE) {
+        s->triggerPending = 0;
+        *blockApplied = true;
+        return set_shadow_mode(s, 0);
+    }
+    return VEK_OK;
+}
+
+// ---- Process -----------------------------------------------------------------------------
+
+// One slot's share of a frame: its core from in to out, its fader, and the release of a
+// triggered change at the bottom of a v-fade.
+std::int32_t slot_frame(VEK_TovraApiSlot* s, float* const* in, float* const* out) {
+    const VEK_TovraApiStage* st = s->stage;
+    VEK_TovraApiObject* a = s->owner;
+    std::int32_t r;
+    if (st->frameInput && (r = st->frameInput(s, in, s->inCh)) < 0) return r;
+    // The core gets its own copy of the plane arrays: a core that re-lays them cannot
+    // misroute the next frame.
+    float* frameIn[8];
+    float* frameOut[8];
+    for (int c = 0; c < 8; ++c) {
+        frameIn[c] = in[c];
+        frameOut[c] = out[c];
+    }
+    r = st->coreProcess(s->core, frameIn, frameOut, s->inCh, static_cast<std::uint32_t>(s->inMask), kVekApiFrame,
+                        a->workspace);
+    if (r < 0) return r;
+    if (st->frameOutput && (r = st->frameOutput(s, out, s->outCh)) < 0) return r;
+    if ((r = vek_flib_fader_f32_process(s->fader, out, s->outCh, kVekApiFrame)) < 0) return r;
+    return VEK_OK;
+}
+
+std::int32_t slot_release(VEK_TovraApiSlot* s) {
+    std::int32_t status = 0;
+    const std::int32_t r = fader_status(s, &status);
+    if (r < 0) return r;
+    if (status == VEK_FLIB_FADER_STATUS_FADE_IN_START || (status == VEK_FLIB_FADER_STATUS_IDLE && s->triggerPending))
+        release_waiting(s);
+    return VEK_OK;
 }
 
 }  // namespace
 
-std::int32_t vek_api_update_fader_trigger(void* h) {
-    VEK_TovraApiObject* a = vek_api_object(h);
-    if (!a) return VEK_ERR_INVALID_ARG;
-    bool blockApplied = false;
-    return run_trigger(a, &blockApplied);
-}
-
-std::int32_t vek_api_reset_default_config(void* h) {
-    VEK_TovraApiObject* a = vek_api_object(h);
-    if (!a) return VEK_ERR_INVALID_ARG;
-    header_defaults(a);
-    return default_fade_lengths(a);
-}
+// ---- Life cycle ----------------------------------------------------------------------------
 
 VEK_TovraApiObject* vek_api_object(void* h) {
     if (!h) return nullptr;
@@ -194,22 +430,34 @@ VEK_TovraApiObject* vek_api_object(void* h) {
                                                  (vek_round_up(addr, kVekObjAlign) - addr));
 }
 
-void vek_api_refresh_layout(VEK_TovraApiObject* a) {
+VEK_TovraApiSlot* vek_api_slot(void* h, std::int32_t k) {
+    VEK_TovraApiObject* a = vek_api_object(h);
+    if (!a || k < 0 || k >= a->slotCount) return nullptr;
+    return &a->slots[k];
+}
+
+std::int32_t vek_api_recount_io(VEK_TovraApiObject* a) {
+    return VEKIOBufferCfgParamsReset(&a->io, first_slot(a).inCh, last_slot(a).outCh, a->workIn, a->workOut);
+}
+
+void vek_api_refresh_layout(VEK_TovraApiSlot* s) {
     VEK_TovraChannelMask mask = 0;
-    if (a->stage->coreGetOutputMask(a->core, &mask) < 0 || mask == a->outMask) return;
-    a->outMask = mask;
-    a->outCh = std::popcount(mask);
-    if (a->stage->coreClean(a->core) < 0) return;
-    (void)VEKIOBufferCfgParamsReset(&a->io, a->inCh, a->outCh, a->workIn, a->workOut);
+    if (s->stage->coreGetOutputMask(s->core, &mask) < 0 || mask == s->outMask) return;
+    s->outMask = mask;
+    s->outCh = std::popcount(mask);
+    if (s->stage->coreClean(s->core) < 0) return;
+    (void)vek_api_recount_io(s->owner);
 }
 
-std::uint32_t vek_api_get_sizeof(const VEK_TovraApiStage* st, std::uint32_t headerBytes) {
-    return static_cast<std::uint32_t>(carve_api(nullptr, st, headerBytes).bytes);
+std::uint32_t vek_api_get_sizeof(const VEK_TovraApiFamily* fam) {
+    if (!fam || fam->slotCount < 1 || fam->slotCount > kVekApiMaxSlots) return 0;
+    return static_cast<std::uint32_t>(carve_api(nullptr, fam).bytes);
 }
 
-std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiStage* st, std::uint32_t headerBytes,
-                                std::uint32_t paramsOffset) {
-    if (!mem) return VEK_ERR_INVALID_ARG;
+std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiFamily* fam) {
+    if (!mem || !fam || fam->slotCount < 1 || fam->slotCount > kVekApiMaxSlots) return VEK_ERR_INVALID_ARG;
+    for (std::int32_t k = 0; k < fam->slotCount; ++k)  // rows are indexed in 16 bits
+        if (!fam->stages[k] || fam->stages[k]->fields.size() >= kNoUnit) return VEK_ERR_INVALID_ARG;
     if (!vek_is_aligned(mem, kVekBlockAlign)) return VEK_ERR_ALIGNMENT;
     // A block that Create drew from the heap stays marked as such when it is initialized
     // again, so that Destroy can still give it back. The mark is read as plain bytes.
@@ -221,41 +469,73 @@ std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiStage* st, std::uin
     std::memcpy(&self, reinterpret_cast<const std::uint8_t*>(at) + offsetof(VEK_TovraApiObject, heapSelf),
                 sizeof self);
     const bool keepHeap = wasHeap == 1 && self == at;
-    std::memset(mem, 0, vek_api_get_sizeof(st, headerBytes));
-    const Layout l = carve_api(mem, st, headerBytes);
-    auto* a = reinterpret_cast<VEK_TovraApiObject*>(l.header);
+    std::memset(mem, 0, vek_api_get_sizeof(fam));
+    const Layout l = carve_api(mem, fam);
+    VEK_TovraApiObject* a = l.header;
     if (keepHeap) {
         a->fromHeap = 1;
         a->heapSelf = a;
     }
-    a->stage = st;
-    a->params = l.header + paramsOffset;
+    a->family = fam;
+    a->slotCount = fam->slotCount;
+    a->workspace = l.workspace;
     for (int i = 0; i < 8; ++i) {
         a->inPlanes[i] = l.planes + std::size_t(i) * kVekApiFrame;
         a->outPlanes[i] = l.planes + std::size_t(8 + i) * kVekApiFrame;
         a->ioInBase[i] = a->inPlanes[i];
         a->ioOutBase[i] = a->outPlanes[i];
+        a->workIn[i] = a->inPlanes[i];
+        a->workOut[i] = a->outPlanes[i];
     }
-    std::int32_t r = st->coreCreate(&a->core, l.core);
-    if (r < 0) return r;
-    a->workspace = l.workspace;
-    a->fader = l.fader;
-    if ((r = vek_flib_fader_f32_initialize(a->fader)) < 0) return r;
-    header_defaults(a);
-    if ((r = default_fade_lengths(a)) < 0) return r;
-    if ((r = st->readRecord(a, a->params)) < 0) return r;
+    std::int32_t r;
+    for (std::int32_t k = 0; k < fam->slotCount; ++k) {
+        VEK_TovraApiSlot* s = &a->slots[k];
+        const VEK_TovraApiStage* st = fam->stages[k];
+        s->stage = st;
+        s->owner = a;
+        s->index = k;
+        s->params = l.slots[k].params;
+        s->dirty = l.slots[k].dirty;
+        s->applyOrder = l.slots[k].order;
+        s->unitOf = l.slots[k].unitOf;
+        s->extra = l.slots[k].extra;
+        s->fader = l.slots[k].fader;
+        // The units in apply order (a stable sort of the row indices by order).
+        s->unitCount = unit_count(st);
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < st->fields.size(); ++i)
+            if (is_unit(st->fields[i])) s->applyOrder[n++] = static_cast<std::uint16_t>(i);
+        std::stable_sort(s->applyOrder, s->applyOrder + n, [st](std::uint16_t x, std::uint16_t y) {
+            return st->fields[x].order < st->fields[y].order;
+        });
+        // Each row's unit: itself, the unit that holds it, or none (a group of units).
+        for (std::size_t i = 0; i < st->fields.size(); ++i) {
+            s->unitOf[i] = kNoUnit;
+            for (std::uint32_t u = 0; u < n && s->unitOf[i] == kNoUnit; ++u)
+                if (covers(st->fields[s->applyOrder[u]].offset, st->fields[s->applyOrder[u]].width, st->fields[i]))
+                    s->unitOf[i] = s->applyOrder[u];
+            if (is_unit(st->fields[i])) s->unitOf[i] = static_cast<std::uint16_t>(i);
+        }
+        if ((r = st->coreCreate(&s->core, l.slots[k].core)) < 0) return r;
+        if ((r = vek_flib_fader_f32_initialize(s->fader)) < 0) return r;
+        header_defaults(s);
+        if ((r = default_fade_lengths(s)) < 0) return r;
+        // The shadow block starts as the applied state.
+        if ((r = read_record(s, s->params)) < 0) return r;
+    }
     if ((r = reset_io(a)) < 0) return r;
     (void)VEK_Tovra_UpdateDescriptionString();
     return VEK_OK;
 }
 
-std::int32_t vek_api_create(void** handle, const VEK_TovraApiStage* st, std::uint32_t headerBytes,
-                            std::uint32_t paramsOffset) {
+std::int32_t vek_api_create(void** handle, const VEK_TovraApiFamily* fam) {
     if (!handle) return VEK_ERR_INVALID_ARG;
     *handle = nullptr;
-    void* block = std::malloc(vek_api_get_sizeof(st, headerBytes));
+    const std::uint32_t bytes = vek_api_get_sizeof(fam);
+    if (bytes == 0) return VEK_ERR_INVALID_ARG;
+    void* block = std::malloc(bytes);
     if (!block) return VEK_ERR_NO_MEMORY;
-    const std::int32_t r = vek_api_initialize(block, st, headerBytes, paramsOffset);
+    const std::int32_t r = vek_api_initialize(block, fam);
     if (r < 0) {
         std::free(block);
         return r;
@@ -270,7 +550,11 @@ std::int32_t vek_api_create(void** handle, const VEK_TovraApiStage* st, std::uin
 std::int32_t vek_api_deinitialize(void* h) {
     VEK_TovraApiObject* a = vek_api_object(h);
     if (!a) return VEK_ERR_INVALID_ARG;
-    return a->stage->coreDestroy(a->core);
+    for (std::int32_t k = 0; k < a->slotCount; ++k) {
+        const std::int32_t r = a->slots[k].stage->coreDestroy(a->slots[k].core);
+        if (r < 0) return r;
+    }
+    return VEK_OK;
 }
 
 std::int32_t vek_api_destroy(void* h) {
@@ -286,127 +570,41 @@ std::int32_t vek_api_destroy(void* h) {
     return VEK_OK;
 }
 
+std::int32_t vek_api_update_fader_trigger(void* h) {
+    VEK_TovraApiSlot* s = vek_api_slot(h, 0);
+    if (!s) return VEK_ERR_INVALID_ARG;
+    bool blockApplied = false;
+    return run_trigger(s, &blockApplied);
+}
+
+std::int32_t vek_api_reset_default_config(void* h) {
+    VEK_TovraApiSlot* s = vek_api_slot(h, 0);
+    if (!s) return VEK_ERR_INVALID_ARG;
+    header_defaults(s);
+    return default_fade_lengths(s);
+}
+
+// ---- Parameters ----------------------------------------------------------------------------
+
+namespace {
+
+// The slot whose id ranges hold id; a single slot holds every id. Null: a common id of
+// an object of several slots.
+VEK_TovraApiSlot* slot_for(VEK_TovraApiObject* a, std::uint32_t id) {
+    if (a->slotCount == 1) return &a->slots[0];
+    for (std::int32_t k = 0; k < a->slotCount; ++k)
+        if (holds(a->slots[k].stage, id)) return &a->slots[k];
+    return nullptr;
+}
+
+}  // namespace
+
 std::int32_t vek_api_set_param(void* h, std::uint32_t id, const void* value) {
     VEK_TovraApiObject* a = vek_api_object(h);
     if (!a) return VEK_ERR_INVALID_ARG;
-    const VEK_TovraApiStage* st = a->stage;
-    const std::int32_t s0 = a->shadow;
-    std::int32_t status = 0;
-    std::int32_t r = fader_status(a, &status);
-    if (r < 0) return r;
-    if (!value && !is_reset(id)) return VEK_ERR_INVALID_ARG;
-
-    bool applied = true;  // handled here; not to be applied again below
-    r = VEK_OK;
-    if (id == st->shadowId) {
-        const std::int32_t v = read_i32(value);
-        if (static_cast<std::uint32_t>(v) > 1) return VEK_ERR_INVALID_ARG;
-        if (s0 == 1 && v == 0) {
-            if (fader_busy(status)) return VEK_WARN_FADER_BUSY;
-            a->shadow = 0;
-            a->triggerPending = 0;
-            return apply_shadow_block(a);
-        }
-        a->shadow = v;
-    } else if (id == st->fadeOutId || id == st->fadeInId) {
-        if ((r = vekPppApiRangeCheck(value, id == st->fadeOutId ? st->fadeOutRange : st->fadeInRange)) < 0)
-            return r;
-        if (status != VEK_FLIB_FADER_STATUS_IDLE && status != VEK_FLIB_FADER_STATUS_HOLDING)
-            return VEK_WARN_FADER_BUSY;
-        r = id == st->fadeOutId ? vek_flib_fader_f32_set_fade_out_length(a->fader, read_i32(value), kVekApiFrame)
-                                : vek_flib_fader_f32_set_fade_in_length(a->fader, read_i32(value), kVekApiFrame);
-        if (r < 0) return r;
-    } else if (id == st->holdId) {
-        if ((r = vekPppApiRangeCheck(value, st->holdRange)) < 0) return r;
-        if (status != VEK_FLIB_FADER_STATUS_IDLE) return VEK_WARN_FADER_BUSY;
-        if ((r = vek_flib_fader_f32_set_hold_length(a->fader, read_i32(value))) < 0) return r;
-    } else if (id == st->faderStateId) {
-        if ((r = vekPppApiRangeCheck(value, st->faderStateRange)) < 0) return r;
-        const std::int32_t mode = read_i32(value);
-        if (mode == 1 && status != VEK_FLIB_FADER_STATUS_IDLE) return VEK_WARN_FADER_BUSY;
-        if ((r = vek_flib_fader_f32_activate_counter(a->fader, mode)) < 0) return r;
-    } else {
-        const VEK_TovraApiField* f = find_field(st, id);
-        std::uint8_t old[kMaxRestoreBytes];
-        const bool keep_old = f && f->width <= sizeof old;
-        if (keep_old) std::memcpy(old, a->params + f->offset, f->width);
-        bool blockApplied = false;
-        r = set_shadow_controls(a, id, value, &blockApplied);
-        if (r < 0) {
-            if (keep_old) std::memcpy(a->params + f->offset, old, f->width);
-            return r;
-        }
-        applied = !f;
-        if (a->shadow == 0 && s0 == 0 && !applied && !blockApplied) {
-            // Shadow mode off: the recorded value is applied at once; a value the core
-            // rejects is not kept in the shadow block.
-            const std::int32_t rc = vek_api_set_param_core(a, id, value);
-            if (rc < 0 && keep_old) std::memcpy(a->params + f->offset, old, f->width);
-            return rc;
-        }
-    }
-    // Shadow mode on: the value waits. Left by the trigger: the block was applied there.
-    return r;
-}
-
-std::int32_t vek_api_set_param_core(VEK_TovraApiObject* a, std::uint32_t id, const void* value) {
-    const VEK_TovraApiStage* st = a->stage;
-    if (!value && !is_reset(id)) return VEK_ERR_INVALID_ARG;
-    std::int32_t r = VEK_OK;
-    if (st->applyStageId(a, id, value, &r)) return r;
-    if (id == st->triggerId) {
-        const std::int32_t v = read_i32(value);
-        if (static_cast<std::uint32_t>(v) > 1) return VEK_ERR_INVALID_ARG;
-        a->trigger = v;
-        return st->convSetParam(a->core, id, value);
-    }
-    switch (id) {
-        case VEK_PARAM_INPUT_SAMPLERATE_I32:
-        case VEK_PARAM_OUTPUT_SAMPLERATE_I32: {
-            if ((r = vekPppApiRangeCheck(value, id == VEK_PARAM_INPUT_SAMPLERATE_I32 ? st->inRateRange
-                                                                                   : st->outRateRange)) < 0)
-                return r;
-            const std::int32_t rate = read_i32(value);
-            if ((r = st->coreSetSampleRate(a->core, rate)) < 0) return r;
-            (void)vek_api_set_param_core(a, VEK_PARAM_RESET_INTERNAL_BUFFER_NUL, nullptr);
-            a->inRate = a->outRate = rate;
-            vek_api_refresh_layout(a);
-            return VEK_OK;
-        }
-        case VEK_PARAM_INPUT_CHANNEL_MASK_I64: {
-            VEK_TovraChannelMask mask;
-            std::memcpy(&mask, value, sizeof mask);
-            if (mask == a->inMask) return VEK_OK;
-            const std::int32_t count = std::popcount(mask);
-            if ((r = vekPppApiRangeCheck(&count, st->inChannelsRange)) < 0) return r;
-            a->inCh = count;
-            a->inMask = mask;
-            r = st->coreSetInputMask(a->core, static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(mask >> 32));
-            if (r < 0) return r;
-            vek_api_refresh_layout(a);
-            // A partly collected frame is dropped; the buffering mode in force stays.
-            (void)reset_io(a);
-            (void)VEKIOBufferUpdateandConfigure(&a->io, a->bufferLatency != 0, &a->bufferLatency, &a->minFrame);
-            return r;
-        }
-        case VEK_PARAM_RESET_DEFAULT_CONFIG_NUL:
-            header_defaults(a);
-            (void)reset_io(a);
-            (void)default_fade_lengths(a);
-            return st->coreDefaults(a->core);
-        case VEK_PARAM_RESET_INTERNAL_BUFFER_NUL: return st->coreClean(a->core);
-        case VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32:
-            (void)VEKIOBufferUpdateandConfigure(&a->io, read_i32(value), &a->bufferLatency, &a->minFrame);
-            return VEK_OK;
-        case VEK_PARAM_INPUT_CHANNELS_I32:
-        case VEK_PARAM_OUTPUT_CHANNELS_I32:
-        case VEK_PARAM_OUTPUT_CHANNEL_MASK_I64:
-        case VEK_PARAM_MIN_FRAME_SAMPLES_I32:
-        case VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32:
-        case VEK_PARAM_LIBRARY_DESCRIPTION_STRING:
-        case VEK_PARAM_LIBRARY_VERSION_STRING: return VEK_WARN_READ_ONLY;
-        default: return st->convSetParam(a->core, id, value);
-    }
+    VEK_TovraApiSlot* s = slot_for(a, id);
+    if (!s && a->family->setCommon) return a->family->setCommon(a, id, value);
+    return vek_api_slot_set_param(s ? s : &a->slots[0], id, value);
 }
 
 std::int32_t vek_api_get_param(void* h, std::uint32_t id, void* value) {
@@ -419,35 +617,165 @@ std::int32_t vek_api_get_param(void* h, std::uint32_t id, void* value) {
     }
     VEK_TovraApiObject* a = vek_api_object(h);
     if (!a) return VEK_ERR_INVALID_ARG;
-    const VEK_TovraApiStage* st = a->stage;
+    VEK_TovraApiSlot* s = slot_for(a, id);
+    if (!s && a->family->getCommon) return a->family->getCommon(a, id, value);
+    return vek_api_slot_get_param(s ? s : &a->slots[0], id, value);
+}
+
+std::int32_t vek_api_slot_set_param(VEK_TovraApiSlot* s, std::uint32_t id, const void* value) {
+    if (!s) return VEK_ERR_INVALID_ARG;
+    const VEK_TovraApiStage* st = s->stage;
+    const std::int32_t s0 = s->shadow;
+    std::int32_t status = 0;
+    std::int32_t r = fader_status(s, &status);
+    if (r < 0) return r;
+    if (!value && !is_reset(id)) return VEK_ERR_INVALID_ARG;
+
+    if (id == st->shadowId) {
+        const std::int32_t v = read_i32(value);
+        if (static_cast<std::uint32_t>(v) > 1) return VEK_ERR_INVALID_ARG;
+        if (s0 == 1 && v == 0) {
+            if (fader_busy(status)) return VEK_WARN_FADER_BUSY;
+            s->shadow = 0;
+            s->triggerPending = 0;
+            return apply_shadow_block(s);
+        }
+        s->shadow = v;
+        return VEK_OK;
+    }
+    if (id == st->fadeOutId || id == st->fadeInId) {
+        if ((r = vekPppApiRangeCheck(value, id == st->fadeOutId ? st->fadeOutRange : st->fadeInRange)) < 0) return r;
+        if (status != VEK_FLIB_FADER_STATUS_IDLE && status != VEK_FLIB_FADER_STATUS_HOLDING) return VEK_WARN_FADER_BUSY;
+        return id == st->fadeOutId ? vek_flib_fader_f32_set_fade_out_length(s->fader, read_i32(value), kVekApiFrame)
+                                   : vek_flib_fader_f32_set_fade_in_length(s->fader, read_i32(value), kVekApiFrame);
+    }
+    if (id == st->holdId) {
+        if ((r = vekPppApiRangeCheck(value, st->holdRange)) < 0) return r;
+        if (status != VEK_FLIB_FADER_STATUS_IDLE) return VEK_WARN_FADER_BUSY;
+        return vek_flib_fader_f32_set_hold_length(s->fader, read_i32(value));
+    }
+    if (id == st->faderStateId) {
+        if ((r = vekPppApiRangeCheck(value, st->faderStateRange)) < 0) return r;
+        const std::int32_t mode = read_i32(value);
+        if (mode == 1 && status != VEK_FLIB_FADER_STATUS_IDLE) return VEK_WARN_FADER_BUSY;
+        return vek_flib_fader_f32_activate_counter(s->fader, mode);
+    }
+
+    const VEK_TovraApiField* f = find_field(st, id);
+    if (!f) return vek_api_set_param_core(s, id, value);  // applied whatever the shadow mode
+    // A value that is to wait (shadow or trigger on) is checked against the catalogue
+    // now: it cannot be refused later, when its release runs inside Process.
+    const bool waits = s0 == 1 || s->trigger == 1;
+    if ((r = record(s, *f, value, waits)) < 0) return r;
+    bool blockApplied = false;
+    if (!(f->flags & VEK_API_FIELD_QUIET) && (r = run_trigger(s, &blockApplied)) < 0) return r;
+    if (s->shadow == 0 && s0 == 0 && !blockApplied) return apply_row_now(s, *f, value);
+    // Shadow mode on: the value waits. Left by the trigger: the waiting changes were
+    // applied there.
+    return r;
+}
+
+std::int32_t vek_api_set_param_core(VEK_TovraApiSlot* s, std::uint32_t id, const void* value) {
+    const VEK_TovraApiStage* st = s->stage;
+    VEK_TovraApiObject* a = s->owner;
+    if (!value && !is_reset(id)) return VEK_ERR_INVALID_ARG;
+    std::int32_t r = VEK_OK;
+    if (st->applyStageId(s, id, value, &r)) return r;
+    if (id == st->allId) return apply_units(s, static_cast<const std::uint8_t*>(value));
+    if (id == st->triggerId) {
+        const std::int32_t v = read_i32(value);
+        if (static_cast<std::uint32_t>(v) > 1) return VEK_ERR_INVALID_ARG;
+        s->trigger = v;
+        return st->convSetParam(s->core, id, value);
+    }
+    switch (id) {
+        case VEK_PARAM_INPUT_SAMPLERATE_I32:
+        case VEK_PARAM_OUTPUT_SAMPLERATE_I32: {
+            if ((r = vekPppApiRangeCheck(value, id == VEK_PARAM_INPUT_SAMPLERATE_I32 ? st->inRateRange
+                                                                                   : st->outRateRange)) < 0)
+                return r;
+            const std::int32_t rate = read_i32(value);
+            if ((r = st->coreSetSampleRate(s->core, rate)) < 0) return r;
+            (void)vek_api_set_param_core(s, VEK_PARAM_RESET_INTERNAL_BUFFER_NUL, nullptr);
+            s->inRate = s->outRate = rate;
+            vek_api_refresh_layout(s);
+            return VEK_OK;
+        }
+        case VEK_PARAM_INPUT_CHANNEL_MASK_I64: {
+            VEK_TovraChannelMask mask;
+            std::memcpy(&mask, value, sizeof mask);
+            if (mask == s->inMask) return VEK_OK;
+            const std::int32_t count = std::popcount(mask);
+            if ((r = vekPppApiRangeCheck(&count, st->inChannelsRange)) < 0) return r;
+            s->inCh = count;
+            s->inMask = mask;
+            r = st->coreSetInputMask(s->core, static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(mask >> 32));
+            if (r < 0) return r;
+            vek_api_refresh_layout(s);
+            // A partly collected frame is dropped; the buffering mode in force stays.
+            (void)reset_io(a);
+            (void)VEKIOBufferUpdateandConfigure(&a->io, a->bufferLatency != 0, &a->bufferLatency, &a->minFrame);
+            return r;
+        }
+        case VEK_PARAM_RESET_DEFAULT_CONFIG_NUL:
+            header_defaults(s);
+            (void)reset_io(a);
+            (void)default_fade_lengths(s);
+            // The shadow block keeps its recorded values; the next release applies them
+            // all again over the defaults.
+            mark_all_dirty(s);
+            return st->coreDefaults(s->core);
+        case VEK_PARAM_RESET_INTERNAL_BUFFER_NUL: return st->coreClean(s->core);
+        case VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32:
+            (void)VEKIOBufferUpdateandConfigure(&a->io, read_i32(value), &a->bufferLatency, &a->minFrame);
+            return VEK_OK;
+        case VEK_PARAM_INPUT_CHANNELS_I32:
+        case VEK_PARAM_OUTPUT_CHANNELS_I32:
+        case VEK_PARAM_OUTPUT_CHANNEL_MASK_I64:
+        case VEK_PARAM_MIN_FRAME_SAMPLES_I32:
+        case VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32:
+        case VEK_PARAM_LIBRARY_DESCRIPTION_STRING:
+        case VEK_PARAM_LIBRARY_VERSION_STRING: return VEK_WARN_READ_ONLY;
+        default: return st->convSetParam(s->core, id, value);
+    }
+}
+
+std::int32_t vek_api_slot_get_param(VEK_TovraApiSlot* s, std::uint32_t id, void* value) {
+    if (!s || !value) return VEK_ERR_INVALID_ARG;
+    if (id == VEK_PARAM_LIBRARY_DESCRIPTION_STRING || id == VEK_PARAM_LIBRARY_VERSION_STRING)
+        return vek_api_get_param(nullptr, id, value);
+    const VEK_TovraApiStage* st = s->stage;
+    const VEK_TovraApiObject* a = s->owner;
     std::int32_t frames = 0, len = 0, r = VEK_OK;
     if (id == st->shadowId) {
-        write_i32(value, a->shadow);
+        write_i32(value, s->shadow);
     } else if (id == st->triggerId) {
-        write_i32(value, a->trigger);
+        write_i32(value, s->trigger);
     } else if (id == st->fadeOutId || id == st->fadeInId) {
-        r = id == st->fadeOutId ? vek_flib_fader_f32_get_fade_out_length(a->fader, &frames, &len)
-                                : vek_flib_fader_f32_get_fade_in_length(a->fader, &frames, &len);
+        r = id == st->fadeOutId ? vek_flib_fader_f32_get_fade_out_length(s->fader, &frames, &len)
+                                : vek_flib_fader_f32_get_fade_in_length(s->fader, &frames, &len);
         if (r >= 0) write_i32(value, frames);
     } else if (id == st->holdId) {
-        r = vek_flib_fader_f32_get_hold_length(a->fader, &frames);
+        r = vek_flib_fader_f32_get_hold_length(s->fader, &frames);
         if (r >= 0) write_i32(value, frames);
     } else if (id == st->faderStateId) {
-        r = fader_status(a, &frames);
+        r = fader_status(s, &frames);
         if (r >= 0) write_i32(value, frames);
+    } else if (id == st->allId) {
+        return read_record(s, value);
     } else {
         switch (id) {
             case VEK_PARAM_INPUT_SAMPLERATE_I32:
             case VEK_PARAM_OUTPUT_SAMPLERATE_I32:
-                r = st->coreGetSampleRate(a->core, &frames);
+                r = st->coreGetSampleRate(s->core, &frames);
                 if (r >= 0) write_i32(value, frames);
                 break;
-            case VEK_PARAM_INPUT_CHANNELS_I32: write_i32(value, a->inCh); break;
-            case VEK_PARAM_OUTPUT_CHANNELS_I32: write_i32(value, a->outCh); break;
-            case VEK_PARAM_INPUT_CHANNEL_MASK_I64: std::memcpy(value, &a->inMask, sizeof a->inMask); break;
+            case VEK_PARAM_INPUT_CHANNELS_I32: write_i32(value, s->inCh); break;
+            case VEK_PARAM_OUTPUT_CHANNELS_I32: write_i32(value, s->outCh); break;
+            case VEK_PARAM_INPUT_CHANNEL_MASK_I64: std::memcpy(value, &s->inMask, sizeof s->inMask); break;
             case VEK_PARAM_OUTPUT_CHANNEL_MASK_I64: {
                 VEK_TovraChannelMask mask = 0;
-                r = st->coreGetOutputMask(a->core, &mask);
+                r = st->coreGetOutputMask(s->core, &mask);
                 if (r >= 0) std::memcpy(value, &mask, sizeof mask);
                 break;
             }
@@ -457,18 +785,18 @@ std::int32_t vek_api_get_param(void* h, std::uint32_t id, void* value) {
             case VEK_PARAM_MIN_FRAME_SAMPLES_I32: write_i32(value, a->minFrame); break;
             case VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32: {
                 std::int32_t device = 0;
-                if ((r = st->convGetParam(a->core, st->outputDeviceId, &device)) < 0) return r;
-                if (device == 1) a->algorithmLatency = st->headphoneAlgorithmLatency;
-                write_i32(value, a->algorithmLatency);
+                if ((r = st->convGetParam(s->core, st->outputDeviceId, &device)) < 0) return r;
+                if (device == 1) s->algorithmLatency = st->headphoneAlgorithmLatency;
+                write_i32(value, s->algorithmLatency);
                 break;
             }
-            default:
-                if (id == st->allId) return st->readRecord(a, value);
-                return st->convGetParam(a->core, id, value);
+            default: return st->convGetParam(s->core, id, value);
         }
     }
     return r;
 }
+
+// ---- Process -------------------------------------------------------------------------------
 
 std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStride, std::int32_t inFmt,
                              void* const* out, std::int32_t outStride, std::int32_t outFmt,
@@ -476,12 +804,16 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
     VEK_TovraApiObject* a = vek_api_object(h);
     if (!a || !in || !out) return VEK_ERR_INVALID_ARG;
     if (n < 0) return VEK_PCM_ERR_ARGUMENT;
-    if (a->inCh > 8 || a->inCh < 0 || a->outCh > 8 || a->outCh < 0) return VEK_ERR_INVALID_ARG;
-    const std::int32_t c0 = a->outCh;
+    for (std::int32_t k = 0; k < a->slotCount; ++k) {
+        const VEK_TovraApiSlot& s = a->slots[k];
+        if (s.inCh > 8 || s.inCh < 0 || s.outCh > 8 || s.outCh < 0) return VEK_ERR_INVALID_ARG;
+    }
+    const std::int32_t nin = first_slot(a).inCh;
+    const std::int32_t c0 = last_slot(a).outCh;
     // Every caller entry that the call will use is checked before anything changes.
     void* ins[8] = {};
     void* outs[8] = {};
-    for (std::int32_t c = 0; c < a->inCh; ++c) {
+    for (std::int32_t c = 0; c < nin; ++c) {
         if (!in[c]) return VEK_ERR_INVALID_ARG;
         ins[c] = const_cast<void*>(in[c]);
     }
@@ -489,10 +821,9 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
         if (!out[c]) return VEK_ERR_INVALID_ARG;
         outs[c] = out[c];
     }
-    const VEK_TovraApiStage* st = a->stage;
     std::int32_t remaining = n;
     std::int32_t r = VEK_OK;
-    bool narrowed = false;
+    bool recounted = false;
     while (remaining > 0) {
         const std::int32_t before = remaining;
         r = VEKIOBufferCopyInOutSamples(&a->io, ins, inStride, inFmt, outs, outStride, outFmt, &remaining,
@@ -500,28 +831,39 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
         if (r < 0) break;
         if (VEKIOBufferCheckValidFrame(&a->io)) {
             VEKIOBufferReset(&a->io);
-            // The core gets its own copy of the plane arrays: a core that re-lays them
-            // cannot misroute the next frame.
-            float* frameIn[8];
-            float* frameOut[8];
-            for (int c = 0; c < 8; ++c) {
-                frameIn[c] = a->workIn[c];
-                frameOut[c] = a->workOut[c];
+            // Slot k reads src and writes dst; the next slot reads what it wrote.
+            float** src = a->workIn;
+            float** dst = a->workOut;
+            for (std::int32_t k = 0; k < a->slotCount; ++k) {
+                VEK_TovraApiSlot* s = &a->slots[k];
+                if ((r = slot_frame(s, src, dst)) < 0) break;
+                if (k == a->slotCount - 1) {
+                    // Outputs the caller passed beyond the stage's count carry silence.
+                    for (std::int32_t c = s->outCh; c < c0; ++c) std::fill_n(dst[c], kVekApiFrame, 0.0f);
+                }
+                if ((r = slot_release(s)) < 0) break;
+                if (k + 1 < a->slotCount) {
+                    if (a->family->betweenSlots && (r = a->family->betweenSlots(a, k, dst, src, s->outCh)) < 0) break;
+                    std::swap(src, dst);
+                }
             }
-            r = st->coreProcess(a->core, frameIn, frameOut, a->inCh, static_cast<std::uint32_t>(a->inMask),
-                                kVekApiFrame, a->workspace);
             if (r < 0) break;
-            if ((r = vek_flib_fader_f32_process(a->fader, a->workOut, a->outCh, kVekApiFrame)) < 0) break;
-            std::int32_t status = 0;
-            if ((r = fader_status(a, &status)) < 0) break;
-            if (status == VEK_FLIB_FADER_STATUS_FADE_IN_START ||
-                (status == VEK_FLIB_FADER_STATUS_IDLE && a->triggerPending)) {
-                release_waiting(h, a);
+            if (dst != a->workOut) {
+                // An odd number of swaps: the next frame is collected into the set just
+                // read, and the processed frame is handed out from the set just written.
+                float* tmp[8];
+                std::copy_n(src, 8, tmp);
+                std::copy_n(dst, 8, a->workOut);
+                std::copy_n(tmp, 8, a->workIn);
+                (void)vek_api_recount_io(a);
             }
-            if (a->outCh > c0 && !narrowed) {
-                // A waiting change widened the output: the caller gave only c0 outputs.
-                (void)VEKIOBufferCfgParamsReset(&a->io, a->inCh, c0, a->workIn, a->workOut);
-                narrowed = true;
+            if (last_slot(a).outCh != c0 || first_slot(a).inCh != nin) {
+                // A waiting change altered the channel counts: for the rest of this call the
+                // buffer still takes the caller's nin inputs and hands out its c0 outputs, no
+                // more (the caller gave only those pointers) and no fewer (each output gets
+                // defined samples).
+                (void)VEKIOBufferCfgParamsReset(&a->io, nin, c0, a->workIn, a->workOut);
+                recounted = true;
             }
         }
         if ((r = VEKIOBufferCopyOutSamples(&a->io, outs, outStride, outFmt, kPlaneFmt)) < 0) break;
@@ -530,6 +872,6 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
             break;
         }
     }
-    if (narrowed) (void)VEKIOBufferCfgParamsReset(&a->io, a->inCh, a->outCh, a->workIn, a->workOut);
+    if (recounted) (void)vek_api_recount_io(a);
     return r;
 }

@@ -1,17 +1,52 @@
-// The machinery that every exported stage object shares: one block of caller memory
-// holding the header, sixteen 512-sample float planes, the stage core, its workspace and
-// a block fader; a shadow block in which parameter changes can wait; the automatic
-// v-fade that hides a change behind a fade to silence; the common parameters (rates,
-// channel masks, buffering, latencies, reset commands, texts); and the Process loop that
-// re-blocks any call length into 512-sample frames.
+// The machinery that every exported stage object shares.
 //
-// A stage (premix, postmix) describes itself with a VEK_TovraApiStage: its own ids, the
-// layout of its shadow block, its range records and the hooks into its core and its
-// conversion layer. Nothing here knows which stage it serves.
+// An object is one block of caller memory: the object header, sixteen 512-sample float
+// planes, the re-blocking buffer that turns any call length into 512-sample frames, one
+// workspace shared by the stage cores, and one stage slot per stage it runs (one for the
+// premix and the postmix objects, two for the pipeline, premix first). A slot holds what
+// belongs to one stage: its descriptor, its core, its shadow block (the recorded value of
+// every recordable parameter), the shadow and trigger modes, its block fader, and the
+// stage's layout figures. Nothing here knows which stage or family it serves.
+//
+// How a family describes itself
+// -----------------------------
+// A stage is a VEK_TovraApiStage, written with designated initialisers:
+//   - ids: the id ranges the stage answers. In an object of several slots an id goes to
+//     the first slot whose ranges hold it; ids that no range holds (the common
+//     parameters: rates, masks, buffering, latencies, resets, texts) go to the family's
+//     router, or to the first slot when the family has none.
+//   - its own ids (shadow, trigger, the four fader ids, output device, whole block).
+//   - fields: the record table of its whole-block record, one row per id that records a
+//     value: id, offset, width, apply order and kind. Rows with an order >= 0 are apply
+//     units: a whole-block write and a shadow release apply them one by one in ascending
+//     order, each with the unit's own id, and a whole-block read reads them in the same
+//     order. Rows with order kVekApiPartOfUnit record part of a unit (one control of a
+//     component record) or all of the record (the whole-block id); recording one marks
+//     every unit whose bytes it changed. Variable-length records (room responses) give
+//     a measure function: the bytes of the caller's record that the slot takes.
+//     A row's range record (from the catalogue) is checked when its value is recorded to
+//     wait (shadow or trigger on); a value the core refuses later is replaced in the
+//     shadow block by the applied state, read back through the row's id (or readUnit).
+//     A row whose applied state cannot be read back (a room-response record) must be
+//     refused before it is recorded: its measure function checks the caller's record.
+//   - the range records of its fader ids and of the common parameters, its algorithm
+//     latencies, and the hooks into its core and conversion layer. applyStageId takes
+//     the stage ids that need more than the conversion layer (device, bypass modes).
+//   - optional hooks: readUnit (read-back of a unit the conversion layer cannot read),
+//     frameInput and frameOutput (run on the slot's planes before and after its core
+//     on every frame), and extraBytes carved for the family's own per-slot state.
+// A family is a VEK_TovraApiFamily: its slots' stages in processing order, and for
+// several slots a router for the common ids and a step between two slots on each frame
+// (the pipeline's 24-bit step). Between slots the plane sets trade roles: slot k + 1
+// reads the planes slot k wrote.
+//
+// No function here copies a whole record onto the stack: records move between the
+// caller's bytes and the shadow block a unit at a time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "flib/vek-flib-fader-f32.h"
 #include "pipeline/api-range.h"
@@ -20,27 +55,53 @@
 
 inline constexpr std::int32_t kVekApiFrame = 512;
 inline constexpr std::int32_t kVekApiPlanes = 16;
+inline constexpr std::int32_t kVekApiMaxSlots = 2;
+// Apply order of a record-table row that is not applied on its own.
+inline constexpr std::int32_t kVekApiPartOfUnit = -1;
 
 struct VEK_TovraApiObject;
+struct VEK_TovraApiSlot;
 
-// One value that the shadow block records: the id, where it sits and how wide it is.
+// What a record-table row holds (for read-back and for the tests; the core moves bytes).
+enum class VEK_TovraApiFieldKind : std::uint8_t {
+    I32,     // one 32-bit value
+    I16,     // one 16-bit value
+    I32s,    // several 32-bit values (a hearing test)
+    Record,  // a component's record, or a configuration record in a slot of its own
+    Block,   // the whole-block record
+};
+
+enum : std::uint8_t {
+    VEK_API_FIELD_QUIET = 1,  // recording it does not run the automatic trigger
+};
+
+// One row of a stage's record table.
 struct VEK_TovraApiField {
     std::uint32_t id;
     std::uint32_t offset;
     std::uint32_t width;
+    std::int32_t order = kVekApiPartOfUnit;
+    VEK_TovraApiFieldKind kind = VEK_TovraApiFieldKind::I32;
+    std::uint8_t flags = 0;
+    // Checked when the value is recorded to wait; null: none.
+    const vekPppApiRangeRecord* range = nullptr;
+    // Bytes of the caller's record to take into the row's width (the rest is cleared),
+    // or a negative result that refuses it; null: the whole width.
+    std::int32_t (*measure)(const void* value, std::uint32_t width) = nullptr;
+};
+
+struct VEK_TovraApiIdRange {
+    std::uint32_t first, last;
 };
 
 struct VEK_TovraApiStage {
+    std::span<const VEK_TovraApiIdRange> ids;
     // The stage's own ids.
     std::uint32_t shadowId, triggerId, fadeOutId, holdId, fadeInId, faderStateId;
     std::uint32_t outputDeviceId;
     std::uint32_t allId;  // the whole block
-    // Recorded ids after which the automatic trigger does not run (the bypass modes).
-    const std::uint32_t* quietIds;
-    std::size_t quietCount;
-    // The shadow block.
-    const VEK_TovraApiField* fields;
-    std::size_t fieldCount;
+    // The record table and the size of the whole-block record (the shadow block).
+    std::span<const VEK_TovraApiField> fields;
     std::uint32_t recordBytes;
     // Range records of the fader ids and the common parameters.
     const vekPppApiRangeRecord* fadeOutRange;
@@ -70,38 +131,72 @@ struct VEK_TovraApiStage {
     // The conversion layer.
     std::int32_t (*convSetParam)(void* core, std::uint32_t id, const void* value);
     std::int32_t (*convGetParam)(void* core, std::uint32_t id, void* value);
-    // Stage ids that the object applies itself (device, bypass modes, whole block): sets
-    // *result and returns true when id is one of them.
-    bool (*applyStageId)(VEK_TovraApiObject* a, std::uint32_t id, const void* value,
-                         std::int32_t* result);
-    // Applies the whole shadow block in the stage's order; stops at the first negative
-    // result and returns it together with the id of the failing step.
-    std::int32_t (*applyShadowBlock)(VEK_TovraApiObject* a, std::uint32_t* failedId);
-    // Reads the applied state of the whole block into rec (recordBytes).
-    std::int32_t (*readRecord)(VEK_TovraApiObject* a, void* rec);
+    // Stage ids that the object applies itself (device, bypass modes): sets *result and
+    // returns true when id is one of them. value may point into caller memory or into
+    // the shadow block, at any alignment.
+    bool (*applyStageId)(VEK_TovraApiSlot* s, std::uint32_t id, const void* value, std::int32_t* result);
+
+    // Optional. Reads the applied state of one unit into dst; null: the conversion
+    // layer's getter with the unit's id.
+    std::int32_t (*readUnit)(VEK_TovraApiSlot* s, const VEK_TovraApiField& unit, void* dst) = nullptr;
+    // Optional. Run on every frame on the slot's input planes before its core, and on
+    // its output planes after the core and before the fader; a negative result ends
+    // the Process call.
+    std::int32_t (*frameInput)(VEK_TovraApiSlot* s, float* const* in, std::int32_t nch) = nullptr;
+    std::int32_t (*frameOutput)(VEK_TovraApiSlot* s, float* const* out, std::int32_t nch) = nullptr;
+    // Bytes of per-slot state of the family's own (VEK_TovraApiSlot::extra), cleared at
+    // Initialize.
+    std::uint32_t extraBytes = 0;
 };
 
-// The instance header, at the first 16-byte boundary of the block.
-struct VEK_TovraApiObject {
-    std::int32_t shadow;
-    std::int32_t trigger;
+struct VEK_TovraApiFamily {
+    std::int32_t slotCount;
+    const VEK_TovraApiStage* stages[kVekApiMaxSlots];
+    // Several slots: SetParam and GetParam of an id that no slot's ranges hold. Null: the
+    // first slot answers it.
+    std::int32_t (*setCommon)(VEK_TovraApiObject* a, std::uint32_t id, const void* value) = nullptr;
+    std::int32_t (*getCommon)(VEK_TovraApiObject* a, std::uint32_t id, void* value) = nullptr;
+    // Several slots: run on every frame between slot k and slot k + 1 on the nch planes
+    // that slot k wrote; scratch is the other plane set. Null: nothing between them.
+    std::int32_t (*betweenSlots)(VEK_TovraApiObject* a, std::int32_t k, float* const* planes,
+                                 float* const* scratch, std::int32_t nch) = nullptr;
+};
+
+// One stage of an object.
+struct VEK_TovraApiSlot {
+    const VEK_TovraApiStage* stage;
+    VEK_TovraApiObject* owner;
+    std::int32_t index;
+    std::int32_t shadow;          // shadow mode, 0 or 1
+    std::int32_t trigger;         // automatic v-fade trigger, 0 or 1
+    std::int32_t triggerPending;  // a triggered change waits for the bottom of its v-fade
     std::int32_t inRate;
     std::int32_t inCh;
     VEK_TovraChannelMask inMask;
     std::int32_t outRate;
     std::int32_t outCh;
     VEK_TovraChannelMask outMask;
+    std::int32_t algorithmLatency;
+    std::uint32_t unitCount;
+    std::uint8_t* params;         // the shadow block (recordBytes)
+    std::uint8_t* dirty;          // per record-table row: recorded since its last apply
+    std::uint16_t* applyOrder;    // row indices of the units, in apply order
+    std::uint16_t* unitOf;        // per row: the unit that holds it (0xffff: a group of units)
+    void* core;
+    vek_flib_fader_f32_t* fader;
+    void* extra;                  // extraBytes of the family's own
+};
+
+// The object header, at the first 16-byte boundary of the block.
+struct VEK_TovraApiObject {
+    const VEK_TovraApiFamily* family;
+    std::int32_t slotCount;
     std::int32_t bufferLatency;
     std::int32_t minFrame;
-    std::int32_t algorithmLatency;
-    std::int32_t triggerPending;  // a triggered change waits for the bottom of its v-fade
     std::int32_t fromHeap;        // the block came from Create
     const void* heapSelf;         // the header's own address while fromHeap is set
-    const VEK_TovraApiStage* stage;
-    std::uint8_t* params;         // the shadow block (recordBytes)
-    void* core;
-    void* workspace;
-    vek_flib_fader_f32_t* fader;
+    void* workspace;              // shared by the slots' cores
+    VEK_TovraApiSlot slots[kVekApiMaxSlots];
     float* inPlanes[8];
     float* outPlanes[8];
     float* workIn[8];
@@ -115,33 +210,37 @@ struct VEK_TovraApiObject {
 
 // The header of the handle (the caller's block), or null.
 VEK_TovraApiObject* vek_api_object(void* h);
+// Slot k of the handle's object, or null.
+VEK_TovraApiSlot* vek_api_slot(void* h, std::int32_t k);
 
-// Block size for a stage whose header (common part, shadow block included) takes
-// headerBytes.
-std::uint32_t vek_api_get_sizeof(const VEK_TovraApiStage* st, std::uint32_t headerBytes);
-// Initializes the block mem for the stage; the shadow block sits at paramsOffset bytes
-// into the header.
-std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiStage* st, std::uint32_t headerBytes,
-                                std::uint32_t paramsOffset);
-std::int32_t vek_api_create(void** handle, const VEK_TovraApiStage* st, std::uint32_t headerBytes,
-                            std::uint32_t paramsOffset);
+std::uint32_t vek_api_get_sizeof(const VEK_TovraApiFamily* fam);
+std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiFamily* fam);
+std::int32_t vek_api_create(void** handle, const VEK_TovraApiFamily* fam);
 std::int32_t vek_api_deinitialize(void* h);
 std::int32_t vek_api_destroy(void* h);
+// Routes the id to its slot (or the family's router) and sets or reads it there.
 std::int32_t vek_api_set_param(void* h, std::uint32_t id, const void* value);
 std::int32_t vek_api_get_param(void* h, std::uint32_t id, void* value);
 std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStride, std::int32_t inFmt,
                              void* const* out, std::int32_t outStride, std::int32_t outFmt,
                              std::int32_t n);
 
-// Applies one id to the core side (the common parameters, the stage's own ids, then the
-// conversion layer).
-std::int32_t vek_api_set_param_core(VEK_TovraApiObject* a, std::uint32_t id, const void* value);
-// The automatic trigger step on its own, as it runs after a recorded change: with the
-// trigger on, an idle fader starts a v-fade that holds the shadow block until its bottom.
+// SetParam and GetParam of one slot, whatever the id's range (the routers use them).
+std::int32_t vek_api_slot_set_param(VEK_TovraApiSlot* s, std::uint32_t id, const void* value);
+std::int32_t vek_api_slot_get_param(VEK_TovraApiSlot* s, std::uint32_t id, void* value);
+// Applies one id to the core side (the common parameters, the stage's own ids, the
+// whole block unit by unit, then the conversion layer); records nothing.
+std::int32_t vek_api_set_param_core(VEK_TovraApiSlot* s, std::uint32_t id, const void* value);
+// The automatic trigger step of the first slot on its own, as it runs after a recorded
+// change: with the trigger on, an idle fader starts a v-fade that holds the shadow block
+// until its bottom.
 std::int32_t vek_api_update_fader_trigger(void* h);
-// The header defaults with the default fade lengths; the core and the re-blocking buffer
-// are left as they are.
+// The first slot's header defaults with the default fade lengths; the core and the
+// re-blocking buffer are left as they are.
 std::int32_t vek_api_reset_default_config(void* h);
-// Re-reads the core's output layout; on a change cleans the core and re-points the
-// re-blocking buffer at the new channel count.
-void vek_api_refresh_layout(VEK_TovraApiObject* a);
+// Re-reads the slot core's output layout; on a change cleans the core and re-points the
+// re-blocking buffer at the object's channel counts.
+void vek_api_refresh_layout(VEK_TovraApiSlot* s);
+// Points the re-blocking buffer at the first slot's input count and the last slot's
+// output count over the current plane sets, keeping its position.
+std::int32_t vek_api_recount_io(VEK_TovraApiObject* a);

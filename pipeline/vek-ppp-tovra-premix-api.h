@@ -7,14 +7,9 @@
 #include "pipeline/vek-ppp-tovra-api-common.h"
 #include "vek-tovra.h"
 
-// The instance header: the common part, then the shadow block.
-struct VEK_TovraPremixApi {
-    VEK_TovraApiObject api;
-    VEK_TovraPremixParams params;
-};
-
-// The premix stage as the shared machinery sees it.
+// The premix stage as the shared machinery sees it, and the premix family: one slot.
 extern const VEK_TovraApiStage kVekPremixApiStage;
+extern const VEK_TovraApiFamily kVekPremixApiFamily;
 
 static_assert(sizeof(VEK_TovraPremixParams) == 156);
 static_assert(offsetof(VEK_TovraPremixParams, halden) == 0);

@@ -80,6 +80,57 @@ void BM_Premix_ApiOverhead_Bypass19_OneSampleCalls(benchmark::State& state) {
     report_frames(state, 1);
 }
 
+// A parameter change through the API, at the defaults: the stream gain set directly
+// (shadow off), against the same change recorded in shadow mode and released (shadow on,
+// the gain, shadow off). The release applies only what was recorded since the last one.
+void BM_Premix_SetScalarDirectly(benchmark::State& state) {
+    Instance inst({0x6, 0, 0, 0, 0, 1});
+    std::int32_t gain = -1000;
+    for (auto _ : state) {
+        gain = gain == -1000 ? -2000 : -1000;
+        benchmark::DoNotOptimize(VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, &gain));
+    }
+}
+
+void BM_Premix_ShadowReleaseOfOneScalar(benchmark::State& state) {
+    Instance inst({0x6, 0, 0, 0, 0, 1});
+    std::int32_t gain = -1000;
+    const std::int32_t on = 1, off = 0;
+    for (auto _ : state) {
+        gain = gain == -1000 ? -2000 : -1000;
+        VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, &on);
+        VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, &gain);
+        benchmark::DoNotOptimize(VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, &off));
+    }
+}
+
+// Shadow mode entered and left with nothing recorded: the fixed cost of the two calls.
+void BM_Premix_ShadowOnOffNothingRecorded(benchmark::State& state) {
+    Instance inst({0x6, 0, 0, 0, 0, 1});
+    const std::int32_t on = 1, off = 0;
+    for (auto _ : state) {
+        VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, &on);
+        benchmark::DoNotOptimize(VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, &off));
+    }
+}
+
+// Recording alone: shadow mode stays on, nothing is applied. With the two above, the
+// release's own share is the sequence less this and the fixed cost of the mode calls.
+void BM_Premix_RecordScalarWhileShadowed(benchmark::State& state) {
+    Instance inst({0x6, 0, 0, 0, 0, 1});
+    std::int32_t gain = -1000;
+    const std::int32_t on = 1;
+    VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, &on);
+    for (auto _ : state) {
+        gain = gain == -1000 ? -2000 : -1000;
+        benchmark::DoNotOptimize(VEK_TovraPremix_API_SetParam(inst.h, VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, &gain));
+    }
+}
+
+BENCHMARK(BM_Premix_SetScalarDirectly);
+BENCHMARK(BM_Premix_RecordScalarWhileShadowed);
+BENCHMARK(BM_Premix_ShadowReleaseOfOneScalar);
+BENCHMARK(BM_Premix_ShadowOnOffNothingRecorded);
 BENCHMARK(BM_Premix_Stereo_Defaults);
 BENCHMARK(BM_Premix_Stereo_LevellingAndVolumeEq);
 BENCHMARK(BM_Premix_71_Speaker_LevellingAndVolumeEq);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -275,9 +276,11 @@ TEST(Fader, ActivationAndArgumentChecks) {
     for (float s : x) EXPECT_EQ(s, 1.0f);
 }
 
-// Lengths shortened while the fader counts. A counter beyond its range reports holding,
-// holds one frame and resumes from the hold start; a holding fader never turns into a
-// fade-out start. So the output never jumps from the floor back towards unity.
+// Lengths shortened while the fader counts. The fader stays in the phase it was in, with
+// what was left of that phase: a holding fader keeps holding for the rest of its hold (at
+// most the new hold length), and then fades in from the floor; a fade-out whose remaining
+// ramp no longer fits ends early and holds. So the output never jumps from the floor back
+// towards unity.
 TEST(Fader, ShortenedLengthsNeverRestartTheFadeOut) {
     struct Case {
         std::int32_t mode, out, hold, in;
@@ -285,17 +288,18 @@ TEST(Fader, ShortenedLengthsNeverRestartTheFadeOut) {
         std::int32_t new_out, new_hold, new_in;   // the shortened lengths
         std::vector<std::int32_t> statuses;        // from the change on
     } cases[] = {
-        // Holding at counter 6 of O2/H3/I4; fade-in cut to 1 makes T = 6, a fade-out start
-        // from silence: the hold resumes from its start instead.
-        {kVFade, 2, 3, 4, 3, 2, 3, 1, {4, 3, 3, 2, 0}},
-        // Holding at counter 6; fade-in cut to 0 and hold to 1: counter 6 > T = 3.
-        {kVFade, 2, 3, 4, 3, 2, 1, 0, {3, 4, 0}},
-        // Fading out at counter 8 of O3/H2/I4; fade-out cut to 1: 8 > T = 7.
-        {kVFade, 3, 2, 4, 1, 1, 2, 4, {3, 4, 3, 2, 1, 1, 1, 0}},
-        // A fade-out alone, cut from 4 to 1 after one frame: counter 3 > 1.
+        // Holding at counter 6 of O2/H3/I4 with two hold frames left; fade-in cut to 1:
+        // the two hold frames, then the fade-in from its start.
+        {kVFade, 2, 3, 4, 3, 2, 3, 1, {3, 3, 2, 0}},
+        // The same, with the hold cut to 1 and the fade-in to 0: one hold frame, then idle.
+        {kVFade, 2, 3, 4, 3, 2, 1, 0, {4, 0}},
+        // Fading out after one frame of O3/H2/I4; fade-out cut to 1, whose one frame is
+        // the whole ramp: the fade-out ends and the hold begins.
+        {kVFade, 3, 2, 4, 1, 1, 2, 4, {4, 3, 2, 1, 1, 1, 0}},
+        // A fade-out alone, cut from 4 to 1 after one frame: it holds at once.
         {kFadeOut, 4, 0, 0, 1, 1, 0, 0, {3, 3, 3}},
-        // A fade-in alone, with the fade-in cut from 5 to 2 before it starts: 5 > T = 2.
-        {kFadeIn, 0, 0, 5, 0, 0, 0, 2, {3, 2, 1, 0}},
+        // A fade-in alone, with the fade-in cut from 5 to 2 before it starts: it starts.
+        {kFadeIn, 0, 0, 5, 0, 0, 0, 2, {2, 1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " O " << c.out << " H " << c.hold << " I "
@@ -311,6 +315,76 @@ TEST(Fader, ShortenedLengthsNeverRestartTheFadeOut) {
             ASSERT_EQ(fr[k].status, c.statuses[k]) << "frame " << k;
             if (fr[k].status == 3 || fr[k].status == 4) {
                 EXPECT_EQ(fr[k].gains[0], 1e-6f);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A length changed in any state, at any point of an activation, never takes the gain
+// above unity, and the gain never rises faster than the steepest of the fade-ins involved
+// (a fade-in continues from the running gain at the new rate, or starts again from the
+// floor). Checked per sample over every frame until the fader is idle again.
+TEST(Fader, LengthChangesNeverRaiseTheGainOrMakeItJump) {
+    constexpr std::int32_t kLen = 64;
+    struct Lengths { std::int32_t out, hold, in; };
+    const Lengths starts[] = {{4, 1, 4}, {0, 4, 1}, {2, 0, 3}, {1, 2, 1}, {4, 0, 4}};
+    const Lengths changes[] = {{4, 1, 4}, {1, 1, 1}, {4, 4, 4}, {0, 4, 2}, {3, 0, 1}, {2, 2, 3}};
+    for (std::int32_t mode : {kVFade, kFadeIn, kFadeOut}) {
+        for (const Lengths& s : starts) {
+            for (const Lengths& n : changes) {
+                for (int before = 0; before < 10; ++before) {
+                    for (int which = 0; which < 3; ++which) {  // fade-in, fade-out or hold first
+                        SCOPED_TRACE(::testing::Message() << "mode " << mode << " from " << s.out << "/" << s.hold
+                                                          << "/" << s.in << " to " << n.out << "/" << n.hold << "/"
+                                                          << n.in << " after " << before << " order " << which);
+                        // A finished fade-in first: the running gain sits just below unity,
+                        // as it does on an instance that has faded before.
+                        vek_flib_fader_f32_t f = make_fader(s.out, s.hold, s.in == 0 ? 1 : s.in, kLen);
+                        ASSERT_EQ(vek_flib_fader_f32_activate_counter(&f, kFadeIn), 0);
+                        run(f, 4, kLen);
+                        ASSERT_EQ(vek_flib_fader_f32_set_fade_in_length(&f, s.in, kLen), 0);
+                        ASSERT_EQ(vek_flib_fader_f32_activate_counter(&f, mode), 0);
+                        std::vector<float> gains;
+                        for (const Frame& fr : run(f, before, kLen)) gains.insert(gains.end(), fr.gains.begin(), fr.gains.end());
+                        // Per-sample factors of every ramp involved; a fade-out ends at most two of
+                        // its steps below the floor, so the hold may lift it by that much.
+                        const auto step = [](std::int32_t frames) {
+                            return frames == 0 ? 1.0 : std::pow(10.0, 6.0 / (double(frames) * kLen));
+                        };
+                        const double steepest = std::max({step(s.in), step(n.in), step(s.out) * step(s.out),
+                                                          step(n.out) * step(n.out)});
+                        for (int k = 0; k < 3; ++k) {
+                            switch ((which + k) % 3) {
+                                case 0: ASSERT_EQ(vek_flib_fader_f32_set_fade_in_length(&f, n.in, kLen), 0); break;
+                                case 1: ASSERT_EQ(vek_flib_fader_f32_set_fade_out_length(&f, n.out, kLen), 0); break;
+                                default: ASSERT_EQ(vek_flib_fader_f32_set_hold_length(&f, n.hold), 0);
+                            }
+                        }
+                        const std::size_t changed_at = gains.size();
+                        int frames = 0;
+                        while (status(f) != VEK_FLIB_FADER_STATUS_IDLE && frames < 24) {
+                            const std::vector<Frame> fr = run(f, 1, kLen);
+                            gains.insert(gains.end(), fr[0].gains.begin(), fr[0].gains.end());
+                            ++frames;
+                        }
+                        if (mode != kFadeOut) {
+                            EXPECT_EQ(status(f), VEK_FLIB_FADER_STATUS_IDLE);
+                        }
+                        // Zero fade-in frames mean no ramp: the fader steps to unity itself.
+                        if (n.in == 0) continue;
+                        const float bound = static_cast<float>(steepest * 1.0001);
+                        for (std::size_t i = changed_at; i < gains.size(); ++i) {
+                            ASSERT_LE(gains[i], 1.0f) << "sample " << i;
+                            if (i > 0 && gains[i - 1] > 0.0f) {
+                                ASSERT_LE(gains[i] / gains[i - 1], bound) << "sample " << i;
+                            }
+                        }
+                    }
+                }
             }
         }
     }

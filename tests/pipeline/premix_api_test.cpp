@@ -37,7 +37,7 @@ struct Api {
         return v;
     }
     std::int32_t status() { return get(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32); }
-    VEK_TovraPremix* core() { return static_cast<VEK_TovraPremix*>(vek_api_object(h)->core); }
+    VEK_TovraPremix* core() { return static_cast<VEK_TovraPremix*>(vek_api_slot(h, 0)->core); }
     // Planar float stereo through Process.
     std::int32_t run(std::vector<float>& l, std::vector<float>& r, std::vector<float>& ol,
                      std::vector<float>& orr, std::int32_t n) {
@@ -128,7 +128,7 @@ TEST(PremixApi, DefaultsAfterInitialize) {
     EXPECT_EQ(rec.headroomRatio, 32768);
     EXPECT_EQ(rec.reserved, 0);
     // The shadow block starts as that same record.
-    EXPECT_EQ(std::memcmp(&rec, &reinterpret_cast<VEK_TovraPremixApi*>(vek_api_object(a.h))->params, sizeof rec), 0);
+    EXPECT_EQ(std::memcmp(&rec, vek_api_slot(a.h, 0)->params, sizeof rec), 0);
     const char* text = nullptr;
     EXPECT_EQ(VEK_TovraPremix_API_GetParam(nullptr, VEK_PARAM_LIBRARY_VERSION_STRING, &text), 0);
     EXPECT_STREQ(text, "1.20.26.0.14816");
@@ -338,15 +338,65 @@ TEST(PremixApi, RejectedValueDoesNotBlockLaterReleases) {
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_LIMIT_I32, -3000), 0);
     EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 0), 0);
     EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_LIMIT_I32), -3000);
-    // Shadow on: the bad value waits, its release fails once, later releases succeed.
+    // Shadow on: a value outside the catalogue's range is refused when it is recorded,
+    // so it never waits for a release that would fail.
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 1), 0);
-    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, 50000), 0);
+    EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, 50000), VEK_PPP_ERR_RANGE);
+    EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 0), 0);
+    // A value the catalogue does not cover (the levelling controls) and the component
+    // refuses: the release fails once, the refused value is not left recorded, and later
+    // releases succeed.
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_HALDEN_ENABLE_I32, 2), 0);
     EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 0), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(reinterpret_cast<const VEK_TovraPremixParams*>(vek_api_slot(a.h, 0)->params)->halden.enable, 0);
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 1), 0);
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_RATIO_I32, 16384), 0);
     EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 0), 0);
     EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_RATIO_I32), 16384);
     EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_HALDEN_ENABLE_I32), 0);
+}
+
+// Values that would wait (shadow or trigger on) are checked against the catalogue when
+// they are recorded: refused with -2, nothing recorded, no v-fade started. Whole records
+// are checked field by field.
+TEST(PremixApi, OutOfRangeValuesAreRefusedWhenRecorded) {
+    struct Case { std::uint32_t id; std::int32_t v; };
+    const Case cases[] = {
+        {VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, 40001},
+        {VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 2},
+        {VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, 64},
+        {VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_LIMIT_I32, 1},
+        {VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_RATIO_I32, -1},
+        {VEK_PARAM_PREMIX_VOLUME_EQ_MODE_I32, 4},
+        {VEK_PARAM_PREMIX_VOLUME_EQ_TARGET_SPL_I32, 101},
+    };
+    for (const bool trigger : {false, true}) {
+        for (const Case& k : cases) {
+            Api a;
+            ASSERT_EQ(a.set(trigger ? VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32 : VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 1), 0);
+            std::vector<std::uint8_t> before(vek_api_slot(a.h, 0)->params, vek_api_slot(a.h, 0)->params + sizeof(VEK_TovraPremixParams));
+            EXPECT_EQ(a.set(k.id, k.v), VEK_PPP_ERR_RANGE) << std::hex << k.id;
+            EXPECT_EQ(std::memcmp(before.data(), vek_api_slot(a.h, 0)->params, before.size()), 0) << std::hex << k.id;
+            EXPECT_EQ(a.status(), VEK_FLIB_FADER_STATUS_IDLE);
+        }
+        // A hearing test whose seventh value is out of range, and a whole block with one
+        // bad field.
+        Api a;
+        ASSERT_EQ(a.set(trigger ? VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32 : VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 1), 0);
+        std::int32_t htest[7] = {-100, -100, -100, -100, -100, -100, -901};
+        EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_PREMIX_VOLUME_EQ_HTEST_I32, htest), VEK_PPP_ERR_RANGE);
+        VEK_TovraPremixParams rec;
+        ASSERT_EQ(VEK_TovraPremix_API_GetParam(a.h, VEK_PARAM_TOVRA_PREMIX_ALL, &rec), 0);
+        rec.volumeEq.maxLfGain = 19;
+        EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_TOVRA_PREMIX_ALL, &rec), VEK_PPP_ERR_RANGE);
+        rec.volumeEq.maxLfGain = 18;
+        EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_TOVRA_PREMIX_ALL, &rec), 0);
+    }
+    // Shadow off, trigger off: the core decides at once, as before.
+    Api a;
+    EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, 50000), VEK_ERR_INVALID_ARG);
 }
 
 TEST(PremixApi, BufferedAndDirectProcessing) {
@@ -467,9 +517,10 @@ std::int32_t failing_create(void**, void*) { return VEK_ERR_NO_MEMORY; }
 TEST(PremixApi, CoreGetsAPerFrameCopyOfThePlaneArray) {
     static VEK_TovraApiStage stage = kVekPremixApiStage;
     stage.coreProcess = relaying_process;
-    std::vector<std::uint8_t> mem(vek_api_get_sizeof(&stage, sizeof(VEK_TovraPremixApi)) + 16);
+    static const VEK_TovraApiFamily family = {.slotCount = 1, .stages = {&stage, nullptr}};
+    std::vector<std::uint8_t> mem(vek_api_get_sizeof(&family) + 16);
     void* h = mem.data();
-    ASSERT_EQ(vek_api_initialize(h, &stage, sizeof(VEK_TovraPremixApi), offsetof(VEK_TovraPremixApi, params)), 0);
+    ASSERT_EQ(vek_api_initialize(h, &family), 0);
     const std::int32_t bypass = 0x19, direct = 0;
     ASSERT_EQ(vek_api_set_param(h, VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, &bypass), 0);
     ASSERT_EQ(vek_api_set_param(h, VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, &direct), 0);
@@ -489,10 +540,91 @@ TEST(PremixApi, CoreGetsAPerFrameCopyOfThePlaneArray) {
 TEST(PremixApi, CreateReleasesItsBlockWhenInitializeFails) {
     static VEK_TovraApiStage stage = kVekPremixApiStage;
     stage.coreCreate = failing_create;
+    static const VEK_TovraApiFamily family = {.slotCount = 1, .stages = {&stage, nullptr}};
     void* h = reinterpret_cast<void*>(16);
-    EXPECT_EQ(vek_api_create(&h, &stage, sizeof(VEK_TovraPremixApi), offsetof(VEK_TovraPremixApi, params)),
-              VEK_ERR_NO_MEMORY);
+    EXPECT_EQ(vek_api_create(&h, &family), VEK_ERR_NO_MEMORY);
     EXPECT_EQ(h, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A fade-in length set while a v-fade holds (the API allows it while holding) keeps the
+// fader at the floor for the rest of the hold and then fades in from the floor: the
+// output never rises above its steady level, nor faster than the new fade-in's ramp.
+TEST(PremixApi, FadeInLengthSetWhileHoldingFadesInFromTheFloor) {
+    Api a;
+    ASSERT_EQ(a.set(VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, 0), 0);
+    std::vector<float> l(kN, 0.5f), r(kN, 0.5f), ol(kN), orr(kN);
+    // A whole v-fade first, so that the running gain ends just below unity.
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32, 1), 0);
+    for (int f = 0; f < 9; ++f) ASSERT_EQ(a.run(l, r, ol, orr, kN), 0);
+    ASSERT_EQ(a.status(), VEK_FLIB_FADER_STATUS_IDLE);
+    const float steady = 0.5f * 0.0625f;
+    EXPECT_EQ(ol[kN - 1], steady);
+
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_OUT_LENGTH_I32, 0), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_HOLD_LENGTH_I32, 4), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32, 1), 0);
+    for (int f = 0; f < 2; ++f) ASSERT_EQ(a.run(l, r, ol, orr, kN), 0);
+    ASSERT_EQ(a.status(), VEK_FLIB_FADER_STATUS_HOLDING);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32, 4), 0);
+
+    const double step = std::pow(10.0, 6.0 / (4 * kN));  // the 4-frame fade-in's factor
+    std::vector<std::int32_t> statuses;
+    float prev = 0.0f;
+    for (int f = 0; f < 7; ++f) {
+        statuses.push_back(a.status());
+        ASSERT_EQ(a.run(l, r, ol, orr, kN), 0);
+        for (int i = 0; i < kN; ++i) {
+            ASSERT_LE(ol[i], steady) << "frame " << f << " sample " << i;
+            if (prev > 0.0f) {
+                ASSERT_LE(ol[i] / prev, step * 1.0001) << "frame " << f << " sample " << i;
+            }
+            prev = ol[i];
+        }
+    }
+    // The two hold frames that were left, the 4-frame fade-in, then idle at the steady level.
+    EXPECT_EQ(statuses, (std::vector<std::int32_t>{3, 3, 2, 1, 1, 1, 0}));
+    EXPECT_EQ(ol[kN - 1], steady);
+}
+
+}  // namespace
+
+namespace {
+
+// A waiting change that narrows the output mid-call (headphones with a 5.0 input give six
+// outputs; the triggered change to loudspeakers gives two) leaves no output of the caller
+// unwritten: every sample of all six holds the stage's output, and silence beyond the new
+// count once the change has landed.
+TEST(PremixApi, OutputNarrowedMidCallWritesEveryCallerOutput) {
+    for (std::int32_t latency : {512, 0}) {
+        Api a;
+        ASSERT_EQ(a.set(VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, latency), 0);
+        const std::uint64_t m = 0x1f;
+        ASSERT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &m), 0);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+        ASSERT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 6);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 0), 0);  // waits for the fade
+        constexpr int n = 8 * kN;
+        std::vector<float> src(5 * n, 0.25f);
+        std::vector<float> dst(6 * n, 7.0f);  // 7.0 marks a sample never written
+        const void* in[5];
+        void* out[6];
+        for (int c = 0; c < 5; ++c) in[c] = src.data() + c * n;
+        for (int c = 0; c < 6; ++c) out[c] = dst.data() + c * n;
+        ASSERT_EQ(VEK_TovraPremix_API_Process(a.h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, n), 0);
+        EXPECT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 2);
+        for (int c = 0; c < 6; ++c)
+            for (int i = 0; i < n; ++i) ASSERT_LE(std::fabs(dst[c * n + i]), 1.0f) << "latency " << latency << " ch " << c << " at " << i;
+        // The last frame comes from the two-channel layout: silence beyond it.
+        for (int c = 2; c < 6; ++c)
+            for (int i = n - kN; i < n; ++i) ASSERT_EQ(dst[c * n + i], 0.0f) << "ch " << c << " at " << i;
+        EXPECT_GT(dst[n - 1], 0.0f);
+    }
 }
 
 }  // namespace
