@@ -1,4 +1,5 @@
-# Optional peer libraries used as extra test references and benchmark peers. Each found
+# Optional peer libraries used as extra test references and benchmark peers (libmysofa
+# reads the measured head responses that Debian ships with it). Each found
 # peer gives an imported target vek::<name> and the compile definition VEK_HAVE_<NAME>=1
 # on targets that link vek::peers. Nothing is required: tests that need a peer skip and
 # say so when it is missing. Peers are host (x86-64) libraries, so an i686 build uses none.
@@ -12,6 +13,7 @@ if(NOT VEK_M32)
     pkg_check_modules(VEK_FFTW3 QUIET IMPORTED_TARGET fftw3)
     pkg_check_modules(VEK_EBUR128 QUIET IMPORTED_TARGET libebur128)
     pkg_check_modules(VEK_KISSFFT QUIET IMPORTED_TARGET kissfft-float)
+    pkg_check_modules(VEK_MYSOFA QUIET IMPORTED_TARGET libmysofa)
   endif()
   if(VEK_FFTW3F_FOUND AND VEK_FFTW3_FOUND)
     target_link_libraries(vek_peers INTERFACE PkgConfig::VEK_FFTW3F PkgConfig::VEK_FFTW3)
@@ -24,6 +26,10 @@ if(NOT VEK_M32)
   if(VEK_KISSFFT_FOUND)
     target_link_libraries(vek_peers INTERFACE PkgConfig::VEK_KISSFFT)
     target_compile_definitions(vek_peers INTERFACE VEK_HAVE_KISSFFT=1)
+  endif()
+  if(VEK_MYSOFA_FOUND)
+    target_link_libraries(vek_peers INTERFACE PkgConfig::VEK_MYSOFA)
+    target_compile_definitions(vek_peers INTERFACE VEK_HAVE_MYSOFA=1)
   endif()
   find_path(VEK_ZITA_INCLUDE zita-convolver.h)
   find_library(VEK_ZITA_LIB zita-convolver)

@@ -62,12 +62,52 @@ std::int32_t clear_states(VEK_Oriel2_Object* o) {
     return VEK_OK;
 }
 
+// Every piece in the order it is drawn: the object, then per channel its four sections
+// and their four coefficient blocks. The size query measures this sequence on a carver;
+// Create draws it from the bump record over the caller's block (which then holds every
+// piece exactly where the carver put it: pieces are multiples of 16 bytes from a 16-byte
+// boundary) or through the allocator record. A draw that fails ends the sequence.
+struct Pieces {
+    VEK_Oriel2_Object* obj;
+    vek_flib_iir2_tdf2_f32_t* section[kOriel2Channels][kKinds];
+    float* coef[kOriel2Channels][kKinds];
+    bool complete;
+};
+
+template <class Draw>
+Pieces draw_pieces(Draw&& draw) {
+    Pieces p{};
+    p.complete = false;
+    p.obj = static_cast<VEK_Oriel2_Object*>(draw(kObjectBytes));
+    if (!p.obj) return p;
+    const std::uint32_t sbytes = section_bytes();
+    for (int c = 0; c < kOriel2Channels; ++c) {
+        for (int k = 0; k < kKinds; ++k)
+            if (!(p.section[c][k] = static_cast<vek_flib_iir2_tdf2_f32_t*>(draw(sbytes)))) return p;
+        for (int k = 0; k < kKinds; ++k)
+            if (!(p.coef[c][k] = static_cast<float*>(draw(kCoefBytes)))) return p;
+    }
+    p.complete = true;
+    return p;
+}
+
 }  // namespace
 
 std::uint32_t VEK_Oriel2_GetSizeof(void) {
-    const std::uint64_t bytes = (kPieceAlign - 1) + std::uint64_t{kObjectBytes} +
-                                std::uint64_t{kOriel2Channels} * kKinds * (section_bytes() + kCoefBytes);
-    return static_cast<std::uint32_t>(bytes);
+    return static_cast<std::uint32_t>(vek_carve_measure([](vek_carver_t& c) {
+        // A measuring carve places nothing; the draw answers with a non-null token so
+        // that the whole sequence is measured.
+        (void)draw_pieces([&](std::uint32_t bytes) -> void* {
+            (void)vek_carve(c, bytes);
+            return &c;
+        });
+    }, /*any_start=*/true));  // a caller block may start at any byte
+}
+
+std::int32_t VEK_Oriel2_Carve(vek_carver_t& c, void** out) {
+    void* block = vek_carve(c, VEK_Oriel2_GetSizeof());
+    if (!block) return VEK_OK;
+    return VEK_Oriel2_Create(out, block, nullptr);
 }
 
 std::uint32_t VEK_Oriel2_GetSizeofWs(void) {
@@ -87,18 +127,14 @@ std::int32_t VEK_Oriel2_Create(void** out, void* mem, const VEK_TovraAllocator* 
     } else if (!alloc->alloc) {
         return VEK_ERR_NO_MEMORY;
     }
-    auto* o = static_cast<VEK_Oriel2_Object*>(src.draw(kObjectBytes));
-    if (!o) return VEK_ERR_NO_MEMORY;
+    const Pieces pieces = draw_pieces([&](std::uint32_t bytes) { return src.draw(bytes); });
+    if (!pieces.complete) return VEK_ERR_NO_MEMORY;
+    VEK_Oriel2_Object* o = pieces.obj;
     std::memset(static_cast<void*>(o), 0, sizeof *o);
-    const std::uint32_t sbytes = section_bytes();
     for (int c = 0; c < kOriel2Channels; ++c) {
+        for (int k = 0; k < kKinds; ++k) sections_of(o, k)[c] = pieces.section[c][k];
         for (int k = 0; k < kKinds; ++k) {
-            sections_of(o, k)[c] = static_cast<vek_flib_iir2_tdf2_f32_t*>(src.draw(sbytes));
-            if (!sections_of(o, k)[c]) return VEK_ERR_NO_MEMORY;
-        }
-        for (int k = 0; k < kKinds; ++k) {
-            auto* coef = static_cast<float*>(src.draw(kCoefBytes));
-            if (!coef) return VEK_ERR_NO_MEMORY;
+            float* coef = pieces.coef[c][k];
             std::memset(coef, 0, kCoefBytes);
             o->coefBlock[k][c] = coef;
             const std::int32_t r = vek_flib_iir2_tdf2_f32_t_initialize(sections_of(o, k)[c], coef);

@@ -47,6 +47,9 @@ struct VEK_Oriel2_Object {
 // Life cycle.
 std::uint32_t VEK_Oriel2_GetSizeof(void);
 std::uint32_t VEK_Oriel2_GetSizeofWs(void);
+// The engine's carve step: measures, or places one block of VEK_Oriel2_GetSizeof bytes on
+// c and creates the engine in it (drawing its pieces through the bump record).
+std::int32_t VEK_Oriel2_Carve(vek_carver_t& c, void** out);
 std::int32_t VEK_Oriel2_Create(void** out, void* mem, const VEK_TovraAllocator* alloc);
 std::int32_t VEK_Oriel2_Destroy(void* inst, const VEK_TovraAllocator* alloc);
 std::int32_t VEK_Oriel2_SetControlDefaults(void* inst);

@@ -44,9 +44,15 @@ inline bool vek_is_aligned(const void* p, std::uintptr_t a) {
 // Lays pieces out one after another inside a caller block, each at a 16-byte boundary.
 //
 // A carver made with a null base only measures: it places pieces as if the block began
-// at an address 4 past a 16-byte boundary, the worst case for a 4-byte-aligned block.
-// So the size query and the creation that follows run the same code and the measured
-// size covers the carving for any 4-byte-aligned block. Sizes are kept in 64 bits.
+// at an address 4 past a 16-byte boundary, the worst case for a 4-byte-aligned block (or
+// 1 past, the worst start of any block, for the few objects that accept any address). So
+// the size query and the creation that follows run the same code and the measured size
+// covers the carving for any block the object accepts. Sizes are kept in 64 bits.
+//
+// Each component has one carve step, a function that runs on a carver: while measuring
+// it only advances the cursor, otherwise it places its pieces and sets them up. Its size
+// query measures the step, its creation in caller memory runs it on the block, and an
+// owner composes its own step from its components' steps on one carver.
 struct vek_carver_t {
     std::uint8_t* base;    // start of the block, or null to measure
     std::uint64_t cursor;  // address (or virtual address) of the first free byte
@@ -55,6 +61,12 @@ struct vek_carver_t {
 
 inline vek_carver_t vek_carver_begin(void* block) {
     const std::uint64_t a = block ? reinterpret_cast<std::uintptr_t>(block) : 4u;
+    return vek_carver_t{static_cast<std::uint8_t*>(block), a, a};
+}
+
+// The same for an object whose blocks may start at any byte.
+inline vek_carver_t vek_carver_begin_any(void* block) {
+    const std::uint64_t a = block ? reinterpret_cast<std::uintptr_t>(block) : 1u;
     return vek_carver_t{static_cast<std::uint8_t*>(block), a, a};
 }
 
@@ -73,3 +85,14 @@ T* vek_carve_array(vek_carver_t& c, std::uint64_t count) {
 
 // Bytes used from the start of the block so far.
 inline std::uint64_t vek_carver_size(const vek_carver_t& c) { return c.cursor - c.start; }
+
+inline bool vek_carver_measuring(const vek_carver_t& c) { return c.base == nullptr; }
+
+// Bytes a carve step needs from any 4-byte-aligned start (from any start at all with
+// any_start): the step run on a measuring carver.
+template <class Step>
+std::uint64_t vek_carve_measure(Step&& step, bool any_start = false) {
+    vek_carver_t c = any_start ? vek_carver_begin_any(nullptr) : vek_carver_begin(nullptr);
+    step(c);
+    return vek_carver_size(c);
+}

@@ -23,42 +23,39 @@ std::uint32_t reverse_bits(std::uint32_t i, std::uint32_t bits) {
 }  // namespace
 
 std::uint64_t build_tables(vek_flib_fft_f32_t* base, std::uint32_t N) {
-    std::uint8_t* const start = reinterpret_cast<std::uint8_t*>(base);
-    std::uint8_t* p = start + sizeof(vek_flib_fft_f32_t);
+    std::uint8_t* const tables = reinterpret_cast<std::uint8_t*>(base) + sizeof(vek_flib_fft_f32_t);
     base->twiddles = nullptr;
     base->bitrev = nullptr;
-    if (N == 0) return static_cast<std::uint64_t>(p - start);
+    if (N == 0) return laid_out_bytes(N);
 
-    fc32* tw = reinterpret_cast<fc32*>(p);
+    fc32* tw = reinterpret_cast<fc32*>(tables);
     if (is_pow2(N)) {
-        std::uint32_t at = 0;
+        // Stage s fills its own stage_offset(s) .. + s/4 - 2 entries, so the table ends at
+        // pow2_twiddle_count(N).
         for (std::uint32_t s = 8; s <= N; s *= 2) {
-            for (std::uint32_t k = 1; k < s / 4; ++k, ++at) {
+            fc32* stage = tw + stage_offset(s);
+            for (std::uint32_t k = 1; k < s / 4; ++k) {
                 if (s == 8) {
-                    tw[at] = fc32{kStage8Cos, -kStage8Sin};
+                    stage[k - 1] = fc32{kStage8Cos, -kStage8Sin};
                 } else {
                     const double a = (kTwoPi / s) * k;
-                    tw[at] = fc32{static_cast<float>(std::cos(a)),
-                                  -static_cast<float>(std::sin(a))};
+                    stage[k - 1] = fc32{static_cast<float>(std::cos(a)), -static_cast<float>(std::sin(a))};
                 }
             }
         }
-        if (at != 0) base->twiddles = tw;
-        p += std::uint64_t{at} * sizeof(fc32);
-        std::uint32_t* br = reinterpret_cast<std::uint32_t*>(p);
+        if (pow2_twiddle_count(N) != 0) base->twiddles = tw;
+        std::uint32_t* br = reinterpret_cast<std::uint32_t*>(tw + pow2_twiddle_count(N));
         const std::uint32_t bits = log2_pow2(N);
         for (std::uint32_t i = 0; i < N; ++i) br[i] = reverse_bits(i, bits);
-        base->bitrev = br;
-        p += (std::uint64_t{N} + 2) * sizeof(std::uint32_t);  // two reserved words
+        base->bitrev = br;  // two reserved words follow
     } else {
         for (std::uint32_t k = 0; k < N; ++k) {
             const double a = (kTwoPi / N) * k;
             tw[k] = fc32{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
         }
         base->twiddles = tw;
-        p += std::uint64_t{N} * sizeof(fc32);
     }
-    return static_cast<std::uint64_t>(p - start);
+    return laid_out_bytes(N);
 }
 
 bool owns_tables(const vek_flib_fft_f32_t* inst) {
@@ -82,18 +79,13 @@ std::uint32_t vek_flib_fft_f32_sizeof_workbuff_generic(std::uint32_t N) {
 }
 
 std::int32_t vek_flib_fft_f32_initialize_generic(vek_flib_fft_f32_t* inst, std::uint32_t N) {
-    std::uint64_t laid = 0;
-    std::uint64_t expected = 0;
     if (const vek_flib_fft_f32_plan_t* plan = vek_flib_fft_f32_search_plan(N)) {
         inst->twiddles = plan->header.twiddles;
         inst->bitrev = plan->header.bitrev;
-        laid = sizeof(vek_flib_fft_f32_t);
-        expected = sizeof(vek_flib_fft_f32_t);
-    } else {
-        laid = vek_fft::build_tables(inst, N);
-        expected = vek_fft::laid_out_bytes(N);
+        return 0;
     }
-    return laid == expected ? 0 : VEK_ERR_LAYOUT;
+    (void)vek_fft::build_tables(inst, N);
+    return 0;
 }
 
 void vek_flib_fft_f32_complex_generic(const vek_flib_fft_f32_t* inst, fc32* data, void* work) {

@@ -36,8 +36,7 @@ std::uint32_t vek_flib_fft_f32_sizeof_instance_generic(std::uint32_t N);
 std::uint32_t vek_flib_fft_f32_sizeof_workbuff_generic(std::uint32_t N);
 
 // Borrows a registered plan's tables, or builds the tables behind the header (inst->N
-// must already hold N). 0, or VEK_ERR_LAYOUT when the laid-out bytes differ from the
-// computed size.
+// must already hold N), exactly where the size query counts them. Returns 0.
 std::int32_t vek_flib_fft_f32_initialize_generic(vek_flib_fft_f32_t* inst, std::uint32_t N);
 
 // In-place complex FFT of N values; work holds sizeof_workbuff_generic(N) bytes.
@@ -65,17 +64,17 @@ constexpr std::uint32_t log2_pow2(std::uint32_t n) {
     return l;
 }
 
-// Number of twiddles of a power-of-two table: N/2 - log2 N for N >= 8, else 0.
-constexpr std::uint64_t pow2_twiddle_count(std::uint32_t n) {
-    return n >= 8 ? n / 2 - log2_pow2(n) : 0;
-}
-
-// Offset in the power-of-two table of the first entry of stage s (s >= 8).
-constexpr std::uint32_t stage_offset(std::uint32_t s) {
-    std::uint32_t off = 0;
-    for (std::uint32_t t = 8; t < s; t *= 2) off += t / 4 - 1;
+// Offset in the power-of-two table of the first entry of stage s (s >= 8): stage t holds
+// t/4 - 1 entries.
+constexpr std::uint64_t stage_offset(std::uint64_t s) {
+    std::uint64_t off = 0;
+    for (std::uint64_t t = 8; t < s; t *= 2) off += t / 4 - 1;
     return off;
 }
+
+// Number of twiddles of a power-of-two table, stages 8 to N (N/2 - log2 N for N >= 8).
+constexpr std::uint64_t pow2_twiddle_count(std::uint32_t n) { return n >= 8 ? stage_offset(2ull * n) : 0; }
+static_assert(pow2_twiddle_count(1024) == 512 - 10 && pow2_twiddle_count(4) == 0);
 
 // Bytes from the header start to the end of the tables an instance of size N lays out
 // (reserved words included).
@@ -95,8 +94,9 @@ constexpr bool size_supported(std::uint32_t n) {
     return n == 1;
 }
 
-// Builds the tables of size N behind the header at base and sets its pointers; returns
-// the bytes laid out from base.
+// Builds the tables of size N behind the header at base, in the layout that
+// laid_out_bytes measures (twiddles, then for a power of two the bit-reversal table and
+// its two reserved words), and sets its pointers; returns laid_out_bytes(N).
 std::uint64_t build_tables(vek_flib_fft_f32_t* base, std::uint32_t N);
 
 // True when the instance's tables lie directly behind its header (it borrowed no plan).

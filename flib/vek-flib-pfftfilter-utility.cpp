@@ -29,32 +29,38 @@ std::uint64_t buffer_bytes(std::uint64_t N, std::uint8_t type) {
     }
 }
 
-// Size of an object with a header of header bytes, a table of P pointers right behind it
-// and P buffers of S bytes, each at the next 16-byte boundary after the previous one,
-// measured from a 16-byte boundary, plus the end slack. Once the first buffer sits on a
-// boundary every later one lies a whole number of 16-byte steps further, which gives the
-// closed form. 0 when it does not fit 32 bits.
+// The one layout of an object: a header of header bytes at base, a table of P pointers
+// right behind it, then P buffers of S bytes, each at the next 16-byte boundary after
+// the previous one. Once the first buffer sits on a boundary every later one lies a whole
+// number of 16-byte steps further. Records each buffer's address in table (unless table
+// is null) and returns the bytes laid out from base.
+//
+// The size queries run it from a 16-byte boundary (base 0) and add the end slack; an
+// object at any 4-byte-aligned base then lays out at most 12 bytes more, which the slack
+// covers.
+template <class Buffer>
+std::uint64_t lay_out(std::uint64_t base, std::uint64_t header, std::uint64_t P, std::uint64_t S,
+                      Buffer** table) {
+    if (P == 0) return header;
+    const std::uint64_t first = vek_round_up(base + header + P * sizeof(void*), kBufferAlign);
+    const std::uint64_t step = vek_round_up(S, kBufferAlign);
+    if (table)
+        for (std::uint64_t p = 0; p < P; ++p)
+            table[p] = reinterpret_cast<Buffer*>(static_cast<std::uintptr_t>(first + p * step));
+    return first + (P - 1) * step + S - base;
+}
+
+// The size of the layout above from any 4-byte-aligned start; 0 when it does not fit
+// 32 bits.
 std::uint32_t object_size(std::uint64_t header, std::uint64_t P, std::uint64_t S) {
-    std::uint64_t bytes = header + kEndSlack;
-    if (P != 0)
-        bytes = vek_round_up(header + P * sizeof(void*), kBufferAlign) +
-                (P - 1) * vek_round_up(S, kBufferAlign) + S + kEndSlack;
+    const std::uint64_t bytes = lay_out<void>(0, header, P, S, nullptr) + kEndSlack;
     return bytes > UINT32_MAX ? 0 : static_cast<std::uint32_t>(bytes);
 }
 
-// Lays the table and the P buffers out behind the header at obj, records each buffer's
-// address in the table and returns the bytes laid out from obj.
+// Lays the object at obj out.
 template <class Buffer>
-std::uint64_t place_buffers(void* obj, std::uint64_t header, std::uint32_t P, std::uint64_t S,
-                            Buffer** table) {
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(obj);
-    std::uintptr_t at = base + static_cast<std::uintptr_t>(header + std::uint64_t{P} * sizeof(void*));
-    for (std::uint32_t p = 0; p < P; ++p) {
-        at = static_cast<std::uintptr_t>(vek_round_up(at, kBufferAlign));
-        table[p] = reinterpret_cast<Buffer*>(at);
-        at += static_cast<std::uintptr_t>(S);
-    }
-    return at - base;
+void place_buffers(void* obj, std::uint64_t header, std::uint32_t P, std::uint64_t S, Buffer** table) {
+    (void)lay_out(reinterpret_cast<std::uintptr_t>(obj), header, P, S, table);
 }
 
 std::uint32_t bins(const vek_flib_pfftfilter_f32_t* ring) { return ring->half + 1; }
@@ -151,10 +157,8 @@ std::int32_t vek_flib_pfftfilter_f32_t_initialize(vek_flib_pfftfilter_f32_t* rin
     ring->half = N / 2;
     ring->head = 0;
     ring->slots = reinterpret_cast<fc32**>(reinterpret_cast<std::uint8_t*>(ring) + sizeof(*ring));
-    const std::uint64_t laid = place_buffers(ring, sizeof(*ring), ring->P,
-                                             buffer_bytes(N, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32), ring->slots);
+    place_buffers(ring, sizeof(*ring), ring->P, buffer_bytes(N, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32), ring->slots);
     for (std::uint32_t p = 0; p < ring->P; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
-    if (laid > size - 4u) return VEK_ERR_LAYOUT;
     return 0;
 }
 
@@ -299,9 +303,8 @@ std::int32_t vek_flib_pfftfilter_ir_f32_t_initialize(vek_flib_pfftfilter_ir_f32_
     ir->ready = 0;
     ir->partitions = reinterpret_cast<void**>(reinterpret_cast<std::uint8_t*>(ir) + sizeof(*ir));
     const std::uint64_t S = buffer_bytes(N, type);
-    const std::uint64_t laid = place_buffers(ir, sizeof(*ir), ir->P, S, ir->partitions);
+    place_buffers(ir, sizeof(*ir), ir->P, S, ir->partitions);
     for (std::uint32_t p = 0; p < ir->P; ++p) std::memset(ir->partitions[p], 0, static_cast<std::size_t>(S));
-    if (laid > size - 4u) return VEK_ERR_LAYOUT;
     return 0;
 }
 

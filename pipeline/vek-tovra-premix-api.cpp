@@ -8,6 +8,7 @@
 #include "eqengine/vek-oriel2-api.h"
 #include "flib/vek-flib-array-f32.h"
 #include "pipeline/vek-tovra-downmix.h"
+#include "pipeline/vek-tovra-stage-common.h"
 #include "pipeline/vek-tovra-version.h"
 
 namespace {
@@ -28,12 +29,14 @@ constexpr std::uint32_t kBypassMax = 63;
 
 VEK_TovraPremix* core(void* inst) { return static_cast<VEK_TovraPremix*>(inst); }
 
-// The one layout of a core block: the instance, the levelling object, the EQ engine, each
-// at a 16-byte boundary. Measures when block is null.
+// The core's carve step: the instance, then the levelling object's and the EQ engine's
+// own steps, each at a 16-byte boundary. Measures when block is null; otherwise places
+// and creates both components (result: the first component failure).
 struct Layout {
     VEK_TovraPremix* inst;
-    void* halden;
+    _BIXHaldenObj* halden;
     void* oriel2;
+    std::int32_t result;
     std::uint64_t bytes;
 };
 
@@ -41,32 +44,20 @@ Layout carve_core(void* block) {
     vek_carver_t c = vek_carver_begin(block);
     Layout l{};
     l.inst = static_cast<VEK_TovraPremix*>(vek_carve(c, sizeof(VEK_TovraPremix)));
-    l.halden = vek_carve(c, BIX_Halden_GetObjSize());
-    l.oriel2 = vek_carve(c, VEK_Oriel2_GetSizeof());
+    if (l.inst) std::memset(static_cast<void*>(l.inst), 0, sizeof *l.inst);
+    const std::int32_t rh = BIX_Halden_Carve(c, &l.halden);
+    const std::int32_t ro = VEK_Oriel2_Carve(c, &l.oriel2);
+    l.result = rh != 0 ? rh : ro;
     l.bytes = vek_carver_size(c);
     return l;
 }
 
-bool is_upper_rate(std::int32_t rate) {
-    return rate == 88200 || rate == 96000 || rate == 176400 || rate == 192000;
-}
 
 }  // namespace
 
 // ---- derivations --------------------------------------------------------------------
 
-void UpdatePremixBypassMode(VEK_TovraPremix* p) {
-    switch (p->sampleRate) {
-        case 32000:
-        case 44100: p->effectiveBypassMode = p->bypass44k; break;
-        case 48000: p->effectiveBypassMode = p->bypass48k; break;
-        case 88200:
-        case 96000: p->effectiveBypassMode = p->bypass88k96k; break;
-        case 176400:
-        case 192000: p->effectiveBypassMode = p->bypass176k192k; break;
-        default: break;  // any other rate keeps the mode in force
-    }
-}
+void UpdatePremixBypassMode(VEK_TovraPremix* p) { vek_stage_update_bypass_mode(p); }
 
 std::int32_t UpdatePremixOutputChannelMask(VEK_TovraPremix* p) {
     if (p->outputDevice > 1) return VEK_ERR_INVALID_ARG;
@@ -168,18 +159,12 @@ std::int32_t VEK_TovraPremix_Create(void** out, void* mem, const VEK_TovraAlloca
 
     const Layout l = carve_core(block);
     VEK_TovraPremix* p = l.inst;
-    std::memset(static_cast<void*>(p), 0, sizeof *p);
-    _BIXHaldenObj* halden = nullptr;
-    void* oriel2 = nullptr;
-    const std::int32_t rh = BIX_Halden_CreateObj(&halden, l.halden, nullptr, nullptr);
-    const std::int32_t ro = VEK_Oriel2_Create(&oriel2, l.oriel2, nullptr);
-    const std::int32_t r = rh != 0 ? rh : ro;
-    if (r != 0) {
+    if (l.result != 0) {
         if (drawn && alloc->free) alloc->free(drawn, alloc->user);
-        return r;
+        return l.result;
     }
-    p->halden = halden;
-    p->oriel2 = oriel2;
+    p->halden = l.halden;
+    p->oriel2 = l.oriel2;
     p->block = drawn;
     p->cacheValid = 0;
     *out = p;
@@ -261,7 +246,7 @@ std::int32_t VEK_TovraPremix_SetSampleRate(void* inst, std::int32_t rate) {
     if (r < 0) return r;
     // The rates above 48 kHz always run the bypass path, so the EQ engine, which knows
     // only 32 to 48 kHz, keeps its rate; the change itself succeeded.
-    if (is_upper_rate(rate)) return VEK_OK;
+    if (vek_is_upper_rate(rate)) return VEK_OK;
     return VEK_Oriel2_SetSamplingRate(p->oriel2, rate);
 }
 
@@ -300,22 +285,13 @@ std::int32_t VEK_TovraPremix_GetStreamGain(void* inst, std::int32_t* v) {
     return VEK_OK;
 }
 
-// Stores one band's mode (with bit 0 forced for the upper bands) and re-derives.
 static std::int32_t set_band(void* inst, std::uint32_t VEK_TovraPremix::*field, std::int64_t v,
                              bool force_on) {
-    VEK_TovraPremix* p = core(inst);
-    if (!p || v < 0 || v > kBypassMax) return VEK_ERR_INVALID_ARG;
-    std::uint32_t mode = static_cast<std::uint32_t>(v);
-    if (force_on) mode |= VEK_TOVRA_BYPASS_MODE_ON;
-    p->*field = mode;
-    return rederive(p);
+    return vek_stage_set_band<VEK_TovraPremix>(inst, field, v, force_on, rederive);
 }
 
 static std::int32_t get_u32(void* inst, std::uint32_t VEK_TovraPremix::*field, std::int32_t* v) {
-    VEK_TovraPremix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    *v = static_cast<std::int32_t>(p->*field);
-    return VEK_OK;
+    return vek_stage_get<VEK_TovraPremix>(inst, field, v);
 }
 
 std::int32_t VEK_TovraPremix_SetBypassMode44kHz(void* inst, std::uint32_t v) {
@@ -377,22 +353,13 @@ std::int32_t VEK_TovraPremix_GetStreamGainHeadroomRatio(void* inst, std::int32_t
 }
 
 std::int32_t VEK_TovraPremix_SetInputChannelMask(void* inst, std::uint32_t lo, std::uint32_t hi) {
-    VEK_TovraPremix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    p->inputMask = (VEK_TovraChannelMask{hi} << 32) | lo;
-    return rederive(p);
+    return vek_stage_set_input_mask<VEK_TovraPremix>(inst, lo, hi, rederive);
 }
 std::int32_t VEK_TovraPremix_GetInputChannelMask(void* inst, VEK_TovraChannelMask* v) {
-    VEK_TovraPremix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    *v = p->inputMask;
-    return VEK_OK;
+    return vek_stage_get_mask<VEK_TovraPremix>(inst, &VEK_TovraPremix::inputMask, v);
 }
 std::int32_t VEK_TovraPremix_GetOutputChannelMask(void* inst, VEK_TovraChannelMask* v) {
-    VEK_TovraPremix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    *v = p->outputMask;
-    return VEK_OK;
+    return vek_stage_get_mask<VEK_TovraPremix>(inst, &VEK_TovraPremix::outputMask, v);
 }
 
 std::int32_t VEK_TovraPremix_SetEnable(void* inst, std::uint32_t v) {
@@ -406,15 +373,7 @@ std::int32_t VEK_TovraPremix_GetEnable(void* inst, std::int32_t* v) {
 }
 
 std::int32_t VEK_TovraPremix_SetBypassMode(void* inst, std::int32_t on) {
-    VEK_TovraPremix* p = core(inst);
-    if (!p) return VEK_ERR_INVALID_ARG;
-    if (on == 0) return VEK_OK;
-    switch (p->sampleRate) {
-        case 32000: case 44100: case 48000: case 88200: case 96000: case 176400: case 192000:
-            UpdatePremixBypassMode(p);
-            return VEK_OK;
-        default: return VEK_ERR_INVALID_ARG;
-    }
+    return vek_stage_set_bypass_mode<VEK_TovraPremix>(inst, on);
 }
 std::int32_t VEK_TovraPremix_GetBypassMode(void* inst, std::int32_t* v) {
     return get_u32(inst, &VEK_TovraPremix::effectiveBypassMode, v);
@@ -515,8 +474,7 @@ std::int32_t process_full(VEK_TovraPremix* p, float** in, float** out, std::int3
                           std::uint32_t maskLo, std::int32_t n, void* ws) {
     const std::uint32_t un = static_cast<std::uint32_t>(n);
     const std::int32_t blocks = n / kBlock;
-    float* saved[8];
-    for (int c = 0; c < 8; ++c) saved[c] = in[c];
+    VekPlaneGuard guard(in);
     float* const fws = static_cast<float*>(ws);
     std::int32_t channels = nch;
     std::int32_t r = 0;
@@ -567,7 +525,6 @@ std::int32_t process_full(VEK_TovraPremix* p, float** in, float** out, std::int3
         if (eq < 0) return eq;
     }
     scale_planes(out, channels, p->linearStreamGain, un);
-    for (int c = 0; c < 8; ++c) in[c] = saved[c];
     return eq;
 }
 

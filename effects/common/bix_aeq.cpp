@@ -45,46 +45,9 @@ std::int32_t set_q15_gain(float& gain, BIXFxpQ15 value) {
 
 }  // namespace
 
-std::uint32_t BIX_AEQ_GetObjSize(const std::int32_t maxOrders[2]) {
-    if (!orders_ok(maxOrders)) return 0;
-    return bix_piece_size([&](vek_carver_t& c) {
-        aeq_carve_object(c);
-        aeq_carve_history(c, maxOrders[1]);
-        bix_iir_carve(c, maxOrders[0]);
-    });
-}
+namespace {
 
-std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn alloc,
-                               void* allocCtx, const std::int32_t maxOrders[2]) {
-    *obj = nullptr;
-    if (BIX_Common_GetLibVersion(0) != 4 || BIX_Common_GetLibVersion(1) == 0)
-        return BIX_ERR_LIB_VERSION;
-    if (!orders_ok(maxOrders)) return BIX_ERR_OUT_OF_RANGE;
-    const std::int32_t maxIir = maxOrders[0], maxFir = maxOrders[1];
-
-    _BIXAEQObj* o = nullptr;
-    float* history = nullptr;
-    _BIXIIRObj* iir = nullptr;
-    if (mem) {
-        if (!bix_block_ok(mem)) return BIX_ERR_OUT_OF_RANGE;
-        vek_carver_t c = vek_carver_begin(mem);
-        o = aeq_carve_object(c);
-        history = aeq_carve_history(c, maxFir);
-        iir = bix_iir_carve(c, maxIir);
-    } else {
-        if (!alloc) return BIX_ERR_NO_MEMORY;
-        void* piece = alloc(bix_piece_size(aeq_carve_object), 0, allocCtx);
-        if (!bix_block_ok(piece)) return BIX_ERR_NO_MEMORY;
-        vek_carver_t c = vek_carver_begin(piece);
-        o = aeq_carve_object(c);
-        piece = alloc(bix_piece_size([&](vek_carver_t& h) { aeq_carve_history(h, maxFir); }), 0,
-                      allocCtx);
-        if (!bix_block_ok(piece)) return BIX_ERR_NO_MEMORY;
-        c = vek_carver_begin(piece);
-        history = aeq_carve_history(c, maxFir);
-        const std::int32_t r = BIX_IIR_CreateObj(&iir, nullptr, alloc, allocCtx, maxIir);
-        if (r != BIX_OK) return r;
-    }
+void setup(_BIXAEQObj* o, std::int32_t maxIir, std::int32_t maxFir, float* history, _BIXIIRObj* iir) {
     o->enable = 1;
     o->inputGain = 1.0f;
     o->outputGain = 1.0f;
@@ -95,6 +58,57 @@ std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn all
     o->maxFirOrder = maxFir;
     o->firHistory = history;
     o->iir = iir;
+}
+
+bool version_ok() { return BIX_Common_GetLibVersion(0) == 4 && BIX_Common_GetLibVersion(1) != 0; }
+
+}  // namespace
+
+std::int32_t BIX_AEQ_Carve(vek_carver_t& c, const std::int32_t maxOrders[2], _BIXAEQObj** obj) {
+    if (!vek_carver_measuring(c) && !version_ok()) return BIX_ERR_LIB_VERSION;
+    if (!orders_ok(maxOrders)) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t maxIir = maxOrders[0], maxFir = maxOrders[1];
+    _BIXAEQObj* o = aeq_carve_object(c);
+    float* history = aeq_carve_history(c, maxFir);
+    _BIXIIRObj* iir = bix_iir_carve(c, maxIir);
+    if (!o) return BIX_OK;
+    setup(o, maxIir, maxFir, history, iir);
+    *obj = o;
+    return BIX_OK;
+}
+
+std::uint32_t BIX_AEQ_GetObjSize(const std::int32_t maxOrders[2]) {
+    if (!orders_ok(maxOrders)) return 0;
+    return bix_piece_size([&](vek_carver_t& c) {
+        _BIXAEQObj* o = nullptr;
+        (void)BIX_AEQ_Carve(c, maxOrders, &o);
+    });
+}
+
+std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn alloc,
+                               void* allocCtx, const std::int32_t maxOrders[2]) {
+    *obj = nullptr;
+    if (!version_ok()) return BIX_ERR_LIB_VERSION;
+    if (!orders_ok(maxOrders)) return BIX_ERR_OUT_OF_RANGE;
+    if (mem) {
+        if (!bix_block_ok(mem)) return BIX_ERR_OUT_OF_RANGE;
+        vek_carver_t c = vek_carver_begin(mem);
+        return BIX_AEQ_Carve(c, maxOrders, obj);
+    }
+    const std::int32_t maxIir = maxOrders[0], maxFir = maxOrders[1];
+    if (!alloc) return BIX_ERR_NO_MEMORY;
+    void* piece = alloc(bix_piece_size(aeq_carve_object), 0, allocCtx);
+    if (!bix_block_ok(piece)) return BIX_ERR_NO_MEMORY;
+    vek_carver_t c = vek_carver_begin(piece);
+    _BIXAEQObj* o = aeq_carve_object(c);
+    piece = alloc(bix_piece_size([&](vek_carver_t& h) { aeq_carve_history(h, maxFir); }), 0, allocCtx);
+    if (!bix_block_ok(piece)) return BIX_ERR_NO_MEMORY;
+    c = vek_carver_begin(piece);
+    float* history = aeq_carve_history(c, maxFir);
+    _BIXIIRObj* iir = nullptr;
+    const std::int32_t r = BIX_IIR_CreateObj(&iir, nullptr, alloc, allocCtx, maxIir);
+    if (r != BIX_OK) return r;
+    setup(o, maxIir, maxFir, history, iir);
     *obj = o;
     return BIX_OK;
 }

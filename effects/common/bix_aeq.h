@@ -34,6 +34,10 @@ struct _BIXAEQFilterCfg {
 // cascade (slack included), or 0 when maxIirOrder is outside 1..kBixMaxFilterOrder or
 // maxFirOrder outside 0..kBixMaxFilterOrder.
 std::uint32_t BIX_AEQ_GetObjSize(const std::int32_t maxOrders[2]);
+// The EQ's carve step: measures, or places the object, its history and its cascade on c
+// and sets them up as CreateObj does (0, -998 or -1000 for orders outside the ranges).
+// GetObjSize and CreateObj in caller memory run it.
+std::int32_t BIX_AEQ_Carve(vek_carver_t& c, const std::int32_t maxOrders[2], _BIXAEQObj** obj);
 
 // Creates the object in mem (BIX_AEQ_GetObjSize bytes, 4-byte aligned) or, with mem null,
 // through alloc (object, history and cascade in three pieces). 0, -998 for a foreign

@@ -2,15 +2,6 @@
 
 #include "effects/common/bix_math.h"
 
-namespace {
-
-inline float flush_small(float s) {
-    const double d = static_cast<double>(s);
-    return (d > -kBixStateFlush && d < kBixStateFlush) ? 0.0f : s;
-}
-
-}  // namespace
-
 void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]) {
     const float b0 = coefs[0], b1 = coefs[1], b2 = coefs[2], a1 = coefs[3], a2 = coefs[4];
     float s1 = state[0], s2 = state[1];
@@ -23,8 +14,8 @@ void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]) {
         s2 = b2 * x + a2 * y;
         buf[i] = y;
     }
-    state[0] = flush_small(s1);
-    state[1] = flush_small(s2);
+    state[0] = bix_flush_state(s1);
+    state[1] = bix_flush_state(s2);
 }
 
 void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]) {
@@ -36,7 +27,7 @@ void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]) {
         s = b1 * x + a1 * y;
         buf[i] = y;
     }
-    state[0] = flush_small(s);
+    state[0] = bix_flush_state(s);
 }
 
 namespace {
@@ -68,8 +59,8 @@ void sections_interleaved(float* buf, int n, const float* coefs, float* state) {
     }
 #pragma GCC unroll 4
     for (int k = 0; k < S; ++k) {
-        state[2 * k] = flush_small(s1[k]);
-        state[2 * k + 1] = flush_small(s2[k]);
+        state[2 * k] = bix_flush_state(s1[k]);
+        state[2 * k + 1] = bix_flush_state(s2[k]);
     }
 }
 
@@ -104,7 +95,7 @@ void BIX_Iir2ndDf1(float* buf, int n, const float coefs[5], float state[4]) {
     }
     state[0] = x1;
     state[1] = x2;
-    state[2] = flush_small(y1);
+    state[2] = bix_flush_state(y1);
     state[3] = y2;
 }
 
@@ -119,5 +110,5 @@ void BIX_Iir1stDf1(float* buf, int n, const float coefs[3], float state[2]) {
         buf[i] = y;
     }
     state[0] = x1;
-    state[1] = flush_small(y1);
+    state[1] = bix_flush_state(y1);
 }

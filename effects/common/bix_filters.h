@@ -8,6 +8,13 @@
 // Transposed-form states below this magnitude are set to zero at the end of every call.
 inline constexpr double kBixStateFlush = 1e-15;
 
+// A state value as the kernels leave it at the end of a call: zero below kBixStateFlush.
+// Components that run these recursions in fused loops of their own flush with it too.
+inline float bix_flush_state(float s) {
+    const double d = static_cast<double>(s);
+    return (d > -kBixStateFlush && d < kBixStateFlush) ? 0.0f : s;
+}
+
 // One second-order section in transposed direct form II, state {s1, s2}. Processes exactly
 // n samples of any 4-byte-aligned buffer; n <= 0 processes nothing.
 void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]);

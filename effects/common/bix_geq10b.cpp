@@ -60,21 +60,9 @@ void BIX_GEQ10B_LastBand(float* buf, const float* W, int n, float w, float k, fl
 
 const BIXLibInfo* BIX_GEQ_GetLibsInfo() { return allLibs; }
 
-std::uint32_t BIX_GEQ10B_GetObjSize() {
-    return bix_piece_size([](vek_carver_t& c) {
-        carve_object(c);
-        carve_state(c);
-    });
-}
+namespace {
 
-std::int32_t BIX_GEQ10B_CreateObj(_BIXGEQ10BObj** obj, void* mem, VEK_TovraAllocFn alloc,
-                                  void* allocCtx) {
-    *obj = nullptr;
-    if (BIX_Common_GetLibVersion(0) != 4) return BIX_ERR_LIB_VERSION;
-    _BIXGEQ10BObj* o = nullptr;
-    float* state = nullptr;
-    const std::int32_t r = bix_place_two(mem, alloc, allocCtx, carve_object, carve_state, o, state);
-    if (r != BIX_OK) return r;
+void setup(_BIXGEQ10BObj* o, float* state) {
     o->enable = 1;
     o->nBands = 0;
     o->warpCoefs = nullptr;
@@ -85,6 +73,41 @@ std::int32_t BIX_GEQ10B_CreateObj(_BIXGEQ10BObj** obj, void* mem, VEK_TovraAlloc
     }
     o->inputGain = 1.0f;
     o->state = state;
+}
+
+}  // namespace
+
+std::int32_t BIX_GEQ10B_Carve(vek_carver_t& c, _BIXGEQ10BObj** obj) {
+    if (!vek_carver_measuring(c) && BIX_Common_GetLibVersion(0) != 4) return BIX_ERR_LIB_VERSION;
+    _BIXGEQ10BObj* o = carve_object(c);
+    float* state = carve_state(c);
+    if (!o) return BIX_OK;
+    setup(o, state);
+    *obj = o;
+    return BIX_OK;
+}
+
+std::uint32_t BIX_GEQ10B_GetObjSize() {
+    return bix_piece_size([](vek_carver_t& c) {
+        _BIXGEQ10BObj* o = nullptr;
+        (void)BIX_GEQ10B_Carve(c, &o);
+    });
+}
+
+std::int32_t BIX_GEQ10B_CreateObj(_BIXGEQ10BObj** obj, void* mem, VEK_TovraAllocFn alloc,
+                                  void* allocCtx) {
+    *obj = nullptr;
+    if (BIX_Common_GetLibVersion(0) != 4) return BIX_ERR_LIB_VERSION;
+    if (mem) {
+        if (!bix_block_ok(mem)) return BIX_ERR_OUT_OF_RANGE;
+        vek_carver_t c = vek_carver_begin(mem);
+        return BIX_GEQ10B_Carve(c, obj);
+    }
+    _BIXGEQ10BObj* o = nullptr;
+    float* state = nullptr;
+    const std::int32_t r = bix_place_two(mem, alloc, allocCtx, carve_object, carve_state, o, state);
+    if (r != BIX_OK) return r;
+    setup(o, state);
     *obj = o;
     return BIX_OK;
 }

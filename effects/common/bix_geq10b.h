@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "effects/common/bix_types.h"
+#include "effects/common/bix_version.h"
 #include "flib/vek-flib-common.h"
 
 inline constexpr int kBixGeq10bMaxBands = 10;
@@ -23,6 +24,9 @@ struct _BIXGEQ10BObj {
 };
 
 std::uint32_t BIX_GEQ10B_GetObjSize();
+// The EQ's carve step: measures, or places the object and its state on c and sets them
+// up as CreateObj does (0 or -998). GetObjSize and CreateObj in caller memory run it.
+std::int32_t BIX_GEQ10B_Carve(vek_carver_t& c, _BIXGEQ10BObj** obj);
 
 // Creates the EQ in mem (BIX_GEQ10B_GetObjSize bytes, 4-byte aligned) or, with mem null,
 // through alloc (object and state in two pieces). 0, -998 or -997. The state is cleared by
@@ -65,10 +69,6 @@ void BIX_GEQ10B_LastBand(float* buf, const float* W, int n, float w, float k, fl
 
 // The libraries the graphic EQs are built from, with their version getters; the list
 // ends with a null pair.
-struct BIXLibInfo {
-    const char* name;
-    std::uint8_t (*getVersion)(int i);
-};
 const BIXLibInfo* BIX_GEQ_GetLibsInfo();
 
 // Parameter adapter for the ids VEK_PARAM_GEQ10B_ENABLE_I32 .. VEK_PARAM_GEQ10B_ALL. Set

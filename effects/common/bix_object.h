@@ -14,9 +14,7 @@ inline bool bix_block_ok(const void* p) { return p != nullptr && vek_is_aligned(
 // the size to request through an allocator for that step.
 template <class Step>
 std::uint32_t bix_piece_size(Step step) {
-    vek_carver_t c = vek_carver_begin(nullptr);
-    step(c);
-    return static_cast<std::uint32_t>(vek_carver_size(c));
+    return static_cast<std::uint32_t>(vek_carve_measure(step));
 }
 
 // Places an object and one array behind it: both in mem when it is given (a block of

@@ -8,6 +8,13 @@ inline std::uint8_t bix_version_byte(const std::uint8_t (&version)[4], int i) {
     return (i >= 0 && i < 4) ? version[i] : std::uint8_t{0};
 }
 
+// One entry of a component's list of the libraries it is built from: a name and the
+// library's version getter. Lists end with a null pair.
+struct BIXLibInfo {
+    const char* name;
+    std::uint8_t (*getVersion)(int i);
+};
+
 // The common library. Components refuse to be created unless its major version is 4.
 std::uint8_t BIX_Common_GetLibVersion(int i);
 std::uint8_t BIX_Common_GetTechVersion(int i);

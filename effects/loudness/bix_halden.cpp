@@ -36,19 +36,14 @@ constexpr std::uint64_t kPieceBytes[6] = {
     kHaldenHistoryLen * sizeof(float),
 };
 
-// One layout for the size query and the creation. A block may start at any byte, so the
-// measure assumes the worst start, one byte past a 16-byte boundary.
+// One layout for the size query and the creation. A block may start at any byte; the
+// measuring carver assumes the worst start.
 HaldenPieces carve_pieces(vek_carver_t& c) {
     HaldenPieces p{};
     void** slot[6] = {&p.obj, &p.state, &p.peakCountRing, &p.levelPeakRing, &p.normPeakArray,
                       &p.history};
     for (int i = 0; i < 6; ++i) *slot[i] = vek_carve(c, kPieceBytes[i]);
     return p;
-}
-
-vek_carver_t carver_for(void* mem) {
-    if (mem) return vek_carver_begin(mem);
-    return vek_carver_t{nullptr, 1u, 1u};
 }
 
 void* align8(void* p) {
@@ -87,9 +82,7 @@ void apply_gain_pair(BIXStereoCh* x, int n, float g) {
 // ---- object life cycle ----------------------------------------------------------------
 
 std::uint32_t BIX_Halden_GetObjSize(void) {
-    vek_carver_t c = carver_for(nullptr);
-    carve_pieces(c);
-    return static_cast<std::uint32_t>(vek_carver_size(c));
+    return static_cast<std::uint32_t>(vek_carve_measure(carve_pieces, true));
 }
 
 std::int32_t BIX_HaldenCreateObjWithVersion(_BIXHaldenObj** obj, void* mem, VEK_TovraAllocFn alloc,
@@ -100,7 +93,7 @@ std::int32_t BIX_HaldenCreateObjWithVersion(_BIXHaldenObj** obj, void* mem, VEK_
 
     HaldenPieces p{};
     if (mem) {
-        vek_carver_t c = carver_for(mem);
+        vek_carver_t c = vek_carver_begin_any(mem);
         p = carve_pieces(c);
     } else {
         // Without caller memory every piece comes from the allocator; with neither there
@@ -141,6 +134,17 @@ std::int32_t BIX_HaldenCreateObjWithVersion(_BIXHaldenObj** obj, void* mem, VEK_
 std::int32_t BIX_Halden_CreateObj(_BIXHaldenObj** obj, void* mem, VEK_TovraAllocFn alloc,
                                   void* allocCtx) {
     return BIX_HaldenCreateObjWithVersion(obj, mem, alloc, allocCtx, BIX_Common_GetLibVersion);
+}
+
+std::int32_t BIX_Halden_Carve(vek_carver_t& c, _BIXHaldenObj** obj) {
+    if (vek_carver_measuring(c)) {
+        carve_pieces(c);
+        return BIX_OK;
+    }
+    // The pieces start where the carver stands; creation carves them in the same order.
+    void* at = c.base + (c.cursor - c.start);
+    carve_pieces(c);
+    return BIX_Halden_CreateObj(obj, at, nullptr, nullptr);
 }
 
 void BIX_Halden_SetControlDefaults(_BIXHaldenObj* obj) {

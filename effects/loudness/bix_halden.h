@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "effects/common/bix_types.h"
+#include "effects/common/bix_version.h"
 #include "flib/vek-flib-common.h"
 
 // Look-ahead of each of the two stages, and the latency of both paths.
@@ -90,6 +91,9 @@ struct _BIXHaldenObj {
 
 // Bytes that BIX_Halden_CreateObj needs in caller memory (any alignment).
 std::uint32_t BIX_Halden_GetObjSize(void);
+// The object's carve step: measures, or places the pieces on c and creates the object in
+// them. Composed into an owner's own step; GetObjSize and CreateObj run the same layout.
+std::int32_t BIX_Halden_Carve(vek_carver_t& c, _BIXHaldenObj** obj);
 
 // Creates an object in caller memory (mem non-null) or through alloc(size, 0, allocCtx)
 // for each piece. Returns 0, -998 for an incompatible common library, -997 when memory
@@ -143,11 +147,6 @@ std::int32_t BIX_Halden_Process(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXSt
                                 int n, void* ws);
 
 // ---- library list ---------------------------------------------------------------------
-
-struct BIXLibInfo {
-    const char* name;
-    std::uint8_t (*getVersion)(int);
-};
 
 // The libraries this component is built from, ending with a null pair.
 const BIXLibInfo* BIX_Halden_GetLibsInfo(void);

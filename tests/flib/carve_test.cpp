@@ -31,4 +31,24 @@ TEST(Carver, MeasuredSizeCoversEveryFourByteAlignedBlock) {
     }
 }
 
+TEST(Carver, AnyStartMeasureCoversEveryByteOffset) {
+    vek_carver_t m = vek_carver_begin_any(nullptr);
+    vek_carve(m, 5);
+    vek_carve(m, 100);
+    vek_carve_array<double>(m, 3);
+    const std::uint64_t need = vek_carver_size(m);
+    EXPECT_EQ(need, 15u + 16u + 112u + 32u);
+    for (std::size_t off = 0; off < 16; ++off) {
+        SCOPED_TRACE(off);
+        vek_test::GuardedBlock block(need, off);
+        vek_carver_t c = vek_carver_begin_any(block.data());
+        void* last = nullptr;
+        vek_carve(c, 5);
+        vek_carve(c, 100);
+        last = vek_carve_array<double>(c, 3);
+        EXPECT_LE(vek_carver_size(c), need);
+        EXPECT_LE(static_cast<std::uint8_t*>(last) + 24, block.data() + need);
+    }
+}
+
 }  // namespace

@@ -14,42 +14,16 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/tables/pchip.h"
+
 namespace {
 
-struct Anchor {
-    double x;
-    double y;
-};
+using Anchor = table_gen::PchipAnchor;
 
-// Monotone cubic Hermite interpolation through the anchors, sampled at 0..255.
+// The monotone cubic through the anchors, sampled at 0..255.
 std::vector<float> pchip(const std::vector<Anchor>& a) {
-    const std::size_t m = a.size();
-    std::vector<double> h(m - 1), d(m - 1), s(m, 0.0);
-    for (std::size_t k = 0; k + 1 < m; ++k) {
-        h[k] = a[k + 1].x - a[k].x;
-        d[k] = (a[k + 1].y - a[k].y) / h[k];
-    }
-    s[0] = d[0];
-    s[m - 1] = d[m - 2];
-    for (std::size_t k = 1; k + 1 < m; ++k) {
-        if (d[k - 1] * d[k] <= 0.0) {
-            s[k] = 0.0;
-        } else {
-            const double w1 = 2.0 * h[k] + h[k - 1], w2 = h[k] + 2.0 * h[k - 1];
-            s[k] = (w1 + w2) / (w1 / d[k - 1] + w2 / d[k]);
-        }
-    }
     std::vector<float> out(256);
-    std::size_t k = 0;
-    for (int i = 0; i < 256; ++i) {
-        const double x = i;
-        while (k + 2 < m && x > a[k + 1].x) ++k;
-        const double t = (x - a[k].x) / h[k];
-        const double h00 = (1 + 2 * t) * (1 - t) * (1 - t), h10 = t * (1 - t) * (1 - t);
-        const double h01 = t * t * (3 - 2 * t), h11 = t * t * (t - 1);
-        out[i] = static_cast<float>(h00 * a[k].y + h10 * h[k] * s[k] + h01 * a[k + 1].y +
-                                    h11 * h[k] * s[k + 1]);
-    }
+    for (int i = 0; i < 256; ++i) out[i] = static_cast<float>(table_gen::pchip_at(a, i));
     return out;
 }
 
