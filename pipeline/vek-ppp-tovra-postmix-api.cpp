@@ -707,10 +707,16 @@ std::int32_t VEK_TovraPostmix_DetectUnMute(void* h, std::int32_t nch) {
 
 std::int32_t UpdatePostmixFaderTrigger(void* h) { return vek_api_update_fader_trigger(h); }
 
+// The only element of the chain with a delay is the output limiter's look-ahead (one
+// block of its rate band: 32 samples up to 48 kHz, 64 at 88.2 and 96 kHz, 128 above);
+// the surround suite, the virtualizer and the filters add none. The limiter runs on the
+// full path when it is enabled, and on the bypass path unless the mode skips it.
 std::int32_t vek_postmix_chain_delay(void* core) {
-    std::int32_t device = 0;
-    (void)VEK_TovraPostmix_GetOutputDevice(core, &device);
-    return device == 1 ? 76 : 36;
+    const auto* p = static_cast<const VEK_TovraPostmix*>(core);
+    if (!p) return 0;
+    bool limiter = p->limiterEnable == 1;
+    if (p->effectiveBypassMode != 0) limiter = limiter && !(p->effectiveBypassMode & VEK_TOVRA_BYPASS_MODE_NO_LIMITER);
+    return limiter ? p->limiter.blockLength : 0;
 }
 
 extern "C" {

@@ -427,4 +427,56 @@ TEST(PostmixApi, TheFirstSignalFrameReportsAFadeIn) {
     EXPECT_EQ(a.get(VEK_PARAM_TOVRA_POSTMIX_OSSIA_INPUT_GAIN_STEREO_I32), -3980);
 }
 
+// ---- latency ------------------------------------------------------------------------------
+
+TEST(PostmixApi, TheReportedLatencyIsTheDelayOfTheChain) {
+    struct Path {
+        const char* name;
+        std::int32_t bypass;  // -1: the band's own mode
+        std::int32_t limiter;
+    };
+    const Path paths[] = {
+        {"full path", -1, 1}, {"full path, hard clip", -1, 0}, {"bypass with limiter", 0x01, 1},
+        {"bypass without limiter", 0x03, 1}, {"identity bypass", 0x17, 1},
+    };
+    for (std::int32_t rate : {32000, 44100, 48000, 96000, 192000}) {
+        const std::uint32_t band = rate >= 176400  ? VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_176KHZ_192KHZ_I32
+                                   : rate >= 88200 ? VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_88KHZ_96KHZ_I32
+                                   : rate == 48000 ? VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32
+                                                   : VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_44KHZ_I32;
+        for (std::int32_t device : {0, 1}) {
+            for (const Path& path : paths) {
+                Api a;
+                ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+                ASSERT_EQ(a.set(VEK_PARAM_INPUT_SAMPLERATE_I32, rate), 0);
+                if (device == 1) {
+                    // Unit responses for both ears, recorded at the rate in force.
+                    auto r = brir_record(0x6, 1, 1);
+                    postmix_test::put<std::uint32_t>(r, 28, rate <= 48000 ? static_cast<std::uint32_t>(rate) : 48000u);
+                    for (int k = 0; k < 4; ++k) postmix_test::put<std::int16_t>(r, 40 + 2 * std::size_t(k), 14);
+                    for (int k = 0; k < 4; ++k)
+                        postmix_test::put<std::int16_t>(r, 48 + 2 * std::size_t(k), (k == 0 || k == 3) ? 16384 : 0);
+                    ASSERT_EQ(VEK_TovraPostmix_API_SetParam(a.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0, r.data()), 0);
+                }
+                ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, device), 0);
+                if (path.bypass >= 0) {
+                    ASSERT_EQ(a.set(band, path.bypass), 0);
+                }
+                ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_LIMITER_ENABLE_I32, path.limiter), 0);
+                const std::size_t total = 6 * kN, at = 700;
+                std::vector<std::vector<float>> in(2, std::vector<float>(total, 0.0f)), out(2, std::vector<float>(total));
+                in[0][at] = in[1][at] = 0.25f;
+                ASSERT_EQ(a.run(in, out, static_cast<std::int32_t>(total)), 0);
+                std::size_t first = total;
+                for (std::size_t i = 0; i < total && first == total; ++i)
+                    if (std::fabs(out[0][i]) > 1e-4f) first = i;
+                ASSERT_LT(first, total) << rate << " " << device << " " << path.name;
+                const auto delay = static_cast<std::int32_t>(first - at - kN);  // beyond the buffering
+                EXPECT_EQ(a.get(VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32), delay)
+                    << rate << " Hz, device " << device << ", " << path.name;
+            }
+        }
+    }
+}
+
 }  // namespace
