@@ -763,6 +763,8 @@ std::int32_t vek_api_slot_get_param(VEK_TovraApiSlot* s, std::uint32_t id, void*
         if (r >= 0) write_i32(value, frames);
     } else if (id == st->allId) {
         return read_record(s, value);
+    } else if (st->readStageId && st->readStageId(s, id, value, &r)) {
+        return r;
     } else {
         switch (id) {
             case VEK_PARAM_INPUT_SAMPLERATE_I32:
