@@ -712,6 +712,7 @@ std::int32_t vek_api_set_param_core(VEK_TovraApiSlot* s, std::uint32_t id, const
             r = st->coreSetInputMask(s->core, static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(mask >> 32));
             if (r < 0) return r;
             vek_api_refresh_layout(s);
+            if (a->holdIo) return r;
             // A partly collected frame is dropped; the buffering mode in force stays.
             (void)reset_io(a);
             (void)VEKIOBufferUpdateandConfigure(&a->io, a->bufferLatency != 0, &a->bufferLatency, &a->minFrame);

@@ -200,6 +200,9 @@ struct VEK_TovraApiObject {
     std::int32_t fromHeap;        // the block came from Create
     const void* heapSelf;         // the header's own address while fromHeap is set
     void* workspace;              // shared by the slots' cores
+    // Set while a frame runs between two slots: an input-mask change then leaves the
+    // re-blocking buffer and the plane sets to the frame, which re-points them at its end.
+    std::int32_t holdIo;
     VEK_TovraApiSlot slots[kVekApiMaxSlots];
     float* inPlanes[8];
     float* outPlanes[8];
