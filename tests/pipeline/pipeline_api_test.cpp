@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "pipeline/pcm-copy.h"
 #include "pipeline/vek-ppp-tovra-pipeline-api.h"
 #include "support/guarded_buffer.h"
 #include "vek-tovra.h"
@@ -395,6 +397,45 @@ TEST(PipelineApi, ReleasedPremixLayoutReachesThePostmixInsideProcess) {
     for (auto& b : out) EXPECT_TRUE(b->GuardsIntact());
     // Every plane array still points at plane starts, and processing goes on.
     ASSERT_EQ(VEK_TovraPipeline_API_Process(p.h, ip, 1, 0, op, 1, 0, 3 * kN), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The 24-bit step four samples at a time and in its tail: every sample as the closed
+// form, with the int32 saturation and NaN to 0, at every length and start modulo 4.
+TEST(PipelineApi, QuantiserMatchesItsClosedFormEverywhere) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> src;
+    std::uint32_t seed = 77;
+    for (int i = 0; i < 400; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const float u = static_cast<float>(seed >> 8) * (2.0f / 16777216.0f) - 1.0f;
+        src.push_back(i % 5 == 0 ? u * 300.0f : u);
+    }
+    for (float v : {1.0f, -1.0f, 256.0f, -256.0f, 256.00003f, -256.00003f, 1e30f, -1e30f, nan, inf, -inf, 0.0f, -0.0f,
+                    1.0f / 8388607.0f, -1.0f / 8388607.0f, 0.99999994f})
+        src.push_back(v);
+    auto closed = [](float x) -> float {
+        const double p = double(x * 8388607.0f);
+        if (std::isnan(p)) return 0.0f;
+        const double t = std::trunc(std::clamp(p, -2147483648.0, 2147483647.0));
+        return static_cast<float>(static_cast<std::int32_t>(t)) * (1.0f / 8388608.0f);
+    };
+    for (std::size_t start = 0; start < 4; ++start)
+        for (std::size_t n : {0u, 1u, 3u, 4u, 5u, 7u, 8u, 9u, 411u}) {
+            // One sample past the n given, which must stay as it was.
+            std::vector<float> buf(src.begin() + start, src.begin() + start + std::min(n, src.size() - start));
+            buf.push_back(0.3f);
+            float* planes[1] = {buf.data()};
+            ASSERT_EQ(VEKPCMUtilityQuantize24(planes, 1, static_cast<std::int32_t>(buf.size() - 1)), 0);
+            ASSERT_EQ(buf.back(), 0.3f);
+            buf.pop_back();
+            for (std::size_t i = 0; i < buf.size(); ++i)
+                ASSERT_EQ(buf[i], closed(src[start + i])) << "start " << start << " n " << n << " at " << i;
+        }
 }
 
 }  // namespace
