@@ -2,6 +2,11 @@
 // end, every catalogue option with its default value, and the bad inputs that must end
 // with a clear message, a non-zero exit and no output file.
 #include <gtest/gtest.h>
+
+#if !defined(VEK_HOST_TOOL) || !defined(VEK_HAVE_SNDFILE)
+// This build has no host program (the tools are off, or libsndfile is missing).
+TEST(HostTool, NotBuilt) { GTEST_SKIP() << "vek-tovra-process not built (needs libsndfile: libsndfile1-dev)"; }
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,9 +20,7 @@
 #include <string>
 #include <vector>
 
-#ifdef VEK_HAVE_SNDFILE
 #include <sndfile.h>
-#endif
 
 #include "pipeline/api-range.h"
 
@@ -25,16 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef VEK_HOST_TOOL
 constexpr const char* kTool = VEK_HOST_TOOL;
-#else
-constexpr const char* kTool = nullptr;
-#endif
-
-#define VEK_NEED_TOOL()                                                                               \
-    do {                                                                                              \
-        if (!kTool) GTEST_SKIP() << "vek-tovra-process not built (needs libsndfile: libsndfile1-dev)"; \
-    } while (0)
 
 struct Result {
     int code;
@@ -77,7 +71,6 @@ Result run(const Scratch& s, const std::string& args) {
     return r;
 }
 
-#ifdef VEK_HAVE_SNDFILE
 // A test signal written with libsndfile: a few tones, 16-bit WAV unless told otherwise.
 void write_file(const std::string& path, int channels, int rate, std::int64_t frames,
                 int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
@@ -102,7 +95,6 @@ SF_INFO read_info(const std::string& path) {
     else info.frames = -1;
     return info;
 }
-#endif
 
 // A command-line value that the catalogue gives as a record's default.
 std::string default_text(const vekPppApiInfoRecord* rec) {
@@ -120,8 +112,6 @@ std::string default_text(const vekPppApiInfoRecord* rec) {
 }
 
 TEST(HostTool, ProcessesARecordingEndToEnd) {
-    VEK_NEED_TOOL();
-#ifdef VEK_HAVE_SNDFILE
     Scratch s;
     std::string input = "/usr/share/sounds/alsa/Front_Center.wav";
     if (!fs::exists(input)) {
@@ -162,12 +152,9 @@ TEST(HostTool, ProcessesARecordingEndToEnd) {
     EXPECT_EQ(out.frames, in.frames);
     EXPECT_EQ(out.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
     for (const std::string& e : s.entries()) EXPECT_NE(e[0], '.') << "left behind: " << e;
-#endif
 }
 
 TEST(HostTool, IdentityBypassPassesTheSignalThrough) {
-    VEK_NEED_TOOL();
-#ifdef VEK_HAVE_SNDFILE
     Scratch s;
     const std::string input = s.path("in.wav"), output = s.path("out.wav");
     write_file(input, 2, 48000, 5000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -186,14 +173,11 @@ TEST(HostTool, IdentityBypassPassesTheSignalThrough) {
     // Aligned with the input: the buffering delay is taken off; only the 24-bit step is left.
     for (std::size_t i = 0; i < x.size(); ++i)
         ASSERT_EQ(y[i], static_cast<float>(std::trunc(x[i] * 8388607.0f)) * (1.0f / 8388608.0f)) << i;
-#endif
 }
 
 // Room responses from a SOFA file for a 5.1 input on headphones: a front-left signal
 // reaches the left ear louder than the right.
 TEST(HostTool, LoadsRoomResponsesFromASofaFile) {
-    VEK_NEED_TOOL();
-#ifdef VEK_HAVE_SNDFILE
     const std::string sofa = "/usr/share/libmysofa/MIT_KEMAR_normal_pinna.sofa";
     if (!fs::exists(sofa)) GTEST_SKIP() << sofa << " missing (Debian package libmysofa1)";
     Scratch s;
@@ -237,12 +221,9 @@ TEST(HostTool, LoadsRoomResponsesFromASofaFile) {
     EXPECT_EQ(bad.code, 3) << bad.err;
     EXPECT_NE(bad.err.find("SOFA"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(s.path("none.wav")));
-#endif
 }
 
 TEST(HostTool, EveryCatalogueOptionTakesItsDefault) {
-    VEK_NEED_TOOL();
-#ifdef VEK_HAVE_SNDFILE
     Scratch s;
     const std::string input = s.path("in.wav"), output = s.path("out.wav");
     write_file(input, 2, 48000, 600);
@@ -271,12 +252,9 @@ TEST(HostTool, EveryCatalogueOptionTakesItsDefault) {
     EXPECT_NE(help.out.find("--tovra-premix-stream-gain"), std::string::npos);
     EXPECT_NE(help.out.find("-144000..40000"), std::string::npos);
     EXPECT_NE(help.out.find("Headphone"), std::string::npos);
-#endif
 }
 
 TEST(HostTool, BadInputsFailCleanly) {
-    VEK_NEED_TOOL();
-#ifdef VEK_HAVE_SNDFILE
     Scratch s;
     const std::string good = s.path("in.wav");
     write_file(good, 2, 48000, 1000);
@@ -312,7 +290,8 @@ TEST(HostTool, BadInputsFailCleanly) {
         EXPECT_EQ(slurp(out), "keep") << k.args;
         for (const std::string& e : s.entries()) EXPECT_NE(e[0], '.') << k.args << " left " << e;
     }
-#endif
 }
 
 }  // namespace
+
+#endif  // the host program is built
