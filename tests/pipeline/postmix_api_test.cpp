@@ -222,6 +222,21 @@ TEST(PostmixApi, ModeThreeThenARoomModeRestoresTheHostsFlags) {
     EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BANK_I32), 2);
 }
 
+TEST(PostmixApi, APushTakesTheAppliedFlagsNotTheWaitingOnes) {
+    Api a;
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, 0), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_OSSIA_BYPASS_CONV_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_OSSIA_BYPASS_REVERB_I32, 1), 0);
+    // The input mask is applied at once and pushes the mode: the waiting flags stay waiting.
+    ASSERT_EQ(a.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_CONV_I32), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_REVERB_I32), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, 0), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_CONV_I32), 1);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_REVERB_I32), 1);
+}
+
 TEST(PostmixApi, TheActiveModeWinsOverADirectWriteOfAnOwnedControl) {
     Api a;
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, 0), 0);
