@@ -229,7 +229,10 @@ std::int32_t record(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void*
         take = std::min<std::uint32_t>(static_cast<std::uint32_t>(m), f.width);
     }
     if (waits) {
-        const std::int32_t r = check_ranges(st, f.offset, take, src);
+        // A value of its own has only its own range; a record has those of its rows.
+        const bool value = f.kind != VEK_TovraApiFieldKind::Record && f.kind != VEK_TovraApiFieldKind::Block;
+        const std::int32_t r = value ? (f.range ? vekPppApiRangeCheck(src, f.range) : VEK_OK)
+                                     : check_ranges(st, f.offset, take, src);
         if (r < 0) return r;
     }
     const std::size_t i = row_of(st, f);

@@ -437,8 +437,8 @@ std::int32_t vek_postmix_init_rate(void* inst, const VEK_TovraPostmixRate& rate)
     if ((r = rate.geqInit(p->geqRight)) < 0) return r;
     if ((r = vek_postmix_suite_init(p->plena, rate.rate)) < 0) return r;
     InitializeVEKLimiter(&p->limiter);
-    if ((r = vek_postmix_hpf_init(p, nullptr, rate)) < 0) return r;
-    if ((r = vek_postmix_aeq_init(p, nullptr, rate)) < 0) return r;
+    if ((r = vek_postmix_hpf_init(p, &p->customHpf.order, rate)) < 0) return r;
+    if ((r = vek_postmix_aeq_init(p, reinterpret_cast<const std::uint32_t*>(p->customAeq), rate)) < 0) return r;
     const float* xoverLow = p->customPlenaXover.lowPass;
     const float* xoverHigh = p->customPlenaXover.highPass;
     if ((r = vek_postmix_suite_xover_init(p->plena, rate.rate, xoverLow, xoverHigh,
@@ -449,21 +449,18 @@ std::int32_t vek_postmix_init_rate(void* inst, const VEK_TovraPostmixRate& rate)
                                       p->customPlenaHpf.coefs);
 }
 
-// The cascades reference their coefficients, so a set from elsewhere is first copied
-// into the instance's own slot. A null set uses the slot as it stands.
+// From set (17 words: order, then the cascade set), or the rate's table when set is null
+// or of order 0. The cascades reference their coefficients, so a set from elsewhere is
+// first copied into the instance's own slot; the per-rate initializers pass the slot.
 std::int32_t vek_postmix_hpf_init(void* inst, const std::int32_t* set, const VEK_TovraPostmixRate& rate) {
     VEK_TovraPostmix* p = core(inst);
     if (!p) return VEK_ERR_INVALID_ARG;
     VEK_TovraPostmixHpfSet& slot = p->customHpf;
-    if (set && set != &slot.order) {
-        std::int32_t order;
-        std::memcpy(&order, set, sizeof order);
-        if (order < 0 || order > static_cast<std::int32_t>(p->maxHpfOrder)) return VEK_ERR_BAD_FORMAT;
-        std::memmove(static_cast<void*>(&slot), set, sizeof slot);
-    }
-    std::int32_t order = slot.order;
-    const float* coefs = slot.coefs;
+    std::int32_t order = 0;
+    if (set) std::memcpy(&order, set, sizeof order);
     if (order < 0 || order > static_cast<std::int32_t>(p->maxHpfOrder)) return VEK_ERR_BAD_FORMAT;
+    if (set && set != &slot.order) std::memmove(static_cast<void*>(&slot), set, sizeof slot);
+    const float* coefs = slot.coefs;
     if (order == 0) {
         order = static_cast<std::int32_t>(kHpfOrder);
         coefs = rate.hpfCoefs;
@@ -473,32 +470,31 @@ std::int32_t vek_postmix_hpf_init(void* inst, const std::int32_t* set, const VEK
     return BIX_IIR_InitObj(p->hpfRight, order, coefs);
 }
 
-// Each active EQ from its channel's slot, or the identity while the slot is empty. The
-// active EQ references its coefficients, so sets from elsewhere are first copied into
-// the slots; orders beyond what a slot holds are refused before anything changes.
+// Each active EQ from its channel's set in sets (two sets of 321 words, left then right),
+// or the identity for a set of IIR order 0 or a null sets. The active EQ references its
+// coefficients, so sets from elsewhere are first copied into the slots (the per-rate
+// initializers pass the slots); orders beyond what a slot holds are refused before
+// anything changes.
 std::int32_t vek_postmix_aeq_init(void* inst, const std::uint32_t* sets, const VEK_TovraPostmixRate& rate) {
     VEK_TovraPostmix* p = core(inst);
     if (!p) return VEK_ERR_INVALID_ARG;
-    VEK_TovraPostmixAeqSet incoming[1];
-    for (int ch = 0; ch < 2; ++ch) {
-        const VEK_TovraPostmixAeqSet* s = &p->customAeq[ch];
-        if (sets) {
-            std::memcpy(static_cast<void*>(incoming), sets + ch * (sizeof(VEK_TovraPostmixAeqSet) / 4),
-                        sizeof incoming);
-            s = incoming;
+    if (sets) {
+        for (int ch = 0; ch < 2; ++ch) {
+            std::int32_t orders[2];
+            std::memcpy(orders, sets + ch * (sizeof(VEK_TovraPostmixAeqSet) / 4), sizeof orders);
+            if (orders[0] < 0 || orders[0] > 2 * (kVekPostmixAeqIirCoefs - 1) / 5 ||
+                orders[1] > kVekPostmixAeqFirCoefs - 2)
+                return VEK_ERR_BAD_FORMAT;
         }
-        if (s->iirOrder < 0 || s->iirOrder > 2 * (kVekPostmixAeqIirCoefs - 1) / 5 ||
-            s->firOrder > kVekPostmixAeqFirCoefs - 2)
-            return VEK_ERR_BAD_FORMAT;
+        if (sets != reinterpret_cast<const std::uint32_t*>(&p->customAeq[0]))
+            std::memmove(static_cast<void*>(p->customAeq), sets, sizeof p->customAeq);
     }
-    if (sets && sets != reinterpret_cast<const std::uint32_t*>(&p->customAeq[0]))
-        std::memmove(static_cast<void*>(p->customAeq), sets, sizeof p->customAeq);
     _BIXAEQObj* eq[2] = {p->aeqLeft, p->aeqRight};
     std::int32_t r = 0;
     for (int ch = 0; ch < 2; ++ch) {
         const VEK_TovraPostmixAeqSet& s = p->customAeq[ch];
         _BIXAEQFilterCfg cfg = *rate.aeqIdentity;
-        if (s.iirOrder != 0) cfg = _BIXAEQFilterCfg{s.iirOrder, s.firOrder > 0 ? s.firOrder : 0, s.iir, s.fir};
+        if (sets && s.iirOrder != 0) cfg = _BIXAEQFilterCfg{s.iirOrder, s.firOrder > 0 ? s.firOrder : 0, s.iir, s.fir};
         r = BIX_AEQ_InitObj(eq[ch], &cfg);
         if (r < 0) return r;
     }

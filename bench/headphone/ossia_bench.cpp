@@ -184,6 +184,16 @@ void BM_OssiaDownmix(benchmark::State& state) {
 }
 BENCHMARK(BM_OssiaDownmix);
 
+// Loading the 8-channel room: conversion and 32 partition transforms of 1024 points.
+void BM_OssiaLoadRoom(benchmark::State& state) {
+    Ossia o;
+    const auto rec = room().record();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            VEK_OSSIA_SetBrirCfg(o.inst, rec.data(), static_cast<std::uint32_t>(rec.size()), o.ws->p));
+}
+BENCHMARK(BM_OssiaLoadRoom)->Unit(benchmark::kMicrosecond);
+
 // The same convolution through the partitioned convolution directly: one ring per ear,
 // 16 responses, one forward transform per input and one inverse per ear.
 void BM_FlibConvolutionDirect(benchmark::State& state) {

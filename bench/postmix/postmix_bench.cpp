@@ -63,12 +63,13 @@ void report(benchmark::State& state) {
 }
 
 // Loudspeakers, stereo: the suite on in each spatial mode with its crossover, bass and
-// high-frequency stages, the output high-pass on, then the common tail.
+// high-frequency stages, then the common tail (the output high-pass at its default, off;
+// range(1) 1 turns it on).
 void BM_PostmixLoudspeaker(benchmark::State& state) {
     Core core;
     BIX_Plena_SetEnable(core.p->plena, 1);
     BIX_Plena_SetEnhanceMode(core.p->plena, static_cast<std::uint32_t>(state.range(0)));
-    VEK_TovraPostmix_SetHPFEnable(core.p, 1);
+    VEK_TovraPostmix_SetHPFEnable(core.p, static_cast<std::uint32_t>(state.range(1)));
     int frame = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(core.run(2, 0x6, frame++));
@@ -76,7 +77,40 @@ void BM_PostmixLoudspeaker(benchmark::State& state) {
     }
     report(state);
 }
-BENCHMARK(BM_PostmixLoudspeaker)->Arg(1)->Arg(2)->ArgName("enhance");
+BENCHMARK(BM_PostmixLoudspeaker)->Args({1, 0})->Args({2, 0})->Args({1, 1})->ArgNames({"enhance", "hpf"});
+
+// The two largest shares of the loudspeaker path on their own, on the same data: the
+// suite's eight 64-sample calls and the limiter over the stereo frame.
+void BM_PostmixPartSuite(benchmark::State& state) {
+    Core core;
+    BIX_Plena_SetEnable(core.p->plena, 1);
+    BIX_Plena_SetEnhanceMode(core.p->plena, static_cast<std::uint32_t>(state.range(0)));
+    int frame = 0;
+    for (auto _ : state) {
+        const float* src = core.source.data() + std::size_t(frame++ % 8) * 8 * kFrame;
+        for (int c = 0; c < 2; ++c) std::memcpy(core.in[c], src + c * kFrame, kFrame * sizeof(float));
+        for (int b = 0; b < kFrame / kPlenaBlock; ++b) {
+            BIXStereoCh pair{core.in[0] + b * kPlenaBlock, core.in[1] + b * kPlenaBlock};
+            benchmark::DoNotOptimize(BIX_Plena_Process(core.p->plena, &pair, core.ws()));
+        }
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+BENCHMARK(BM_PostmixPartSuite)->Arg(1)->Arg(2)->ArgName("enhance");
+
+void BM_PostmixPartLimiter(benchmark::State& state) {
+    Core core;
+    int frame = 0;
+    for (auto _ : state) {
+        const float* src = core.source.data() + std::size_t(frame++ % 8) * 8 * kFrame;
+        for (int c = 0; c < 2; ++c) std::memcpy(core.out[c], src + c * kFrame, kFrame * sizeof(float));
+        VEKLimiter(core.out, 2, kFrame, &core.p->limiter);
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+BENCHMARK(BM_PostmixPartLimiter);
 
 // A room-response record for the 7.1 positions: 2 x 8 responses of taps random 16-bit taps.
 std::vector<std::uint8_t> room_record(std::uint32_t mask, std::int32_t taps) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "effects/surround/bix_gravo.h"
+#include "effects/surround/bix_gravo_steps.h"
 
 namespace {
 
@@ -92,6 +93,27 @@ void BM_GravoProcessAgc(benchmark::State& state) {
     run_calls(state, s);
 }
 BENCHMARK(BM_GravoProcessAgc);
+
+// The plain form of the stereo chain (which Process does not use), for the gain of the
+// SSE form over it.
+void BM_GravoPlainStereoChain(benchmark::State& state) {
+    Stage s;
+    const bix_gravo::Settings k = bix_gravo::block_settings(s.obj);
+    const int index = bix_gravo::kernel_index(s.obj);
+    const int blocks = 256;
+    const auto srcL = bass_noise(blocks * kBlock, 1), srcR = bass_noise(blocks * kBlock, 2);
+    alignas(16) float L[kBlock], R[kBlock], W[2 * kBlock];
+    int b = 0;
+    for (auto _ : state) {
+        std::memcpy(L, &srcL[b * kBlock], sizeof L);
+        std::memcpy(R, &srcR[b * kBlock], sizeof R);
+        bix_gravo::run_stereo_plain(index, k, *s.obj->state, L, R, W, W + kBlock, kBlock);
+        benchmark::DoNotOptimize(L);
+        benchmark::DoNotOptimize(R);
+        b = (b + 1) % blocks;
+    }
+}
+BENCHMARK(BM_GravoPlainStereoChain);
 
 // The gain recursion alone over 64 samples.
 void BM_GainRecursionBound(benchmark::State& state) {

@@ -103,9 +103,9 @@ BENCHMARK(BM_fft_work)->Name("vek/latora_fft_work");
 // loops written four floats at a time like ours.
 struct FftwLatora {
     float* time = fftwf_alloc_real(kF);
-    fftwf_complex* spec = fftwf_alloc_complex(kF / 2 + 1);
-    fftwf_plan fwd = fftwf_plan_dft_r2c_1d(kF, time, spec, FFTW_MEASURE);
-    fftwf_plan inv = fftwf_plan_dft_c2r_1d(kF, spec, time, FFTW_MEASURE);
+    fftwf_complex* spectrum = fftwf_alloc_complex(kF / 2 + 1);
+    fftwf_plan fwd = fftwf_plan_dft_r2c_1d(kF, time, spectrum, FFTW_MEASURE);
+    fftwf_plan inv = fftwf_plan_dft_c2r_1d(kF, spectrum, time, FFTW_MEASURE);
     // Per bin, duplicated for the interleaved spectrum and scaled by the inverse's 1/128:
     // hr in both lanes, and hi with the signs that give (hr x + hi y, hr y - hi x) from the
     // swapped pair (y, x).
@@ -129,7 +129,7 @@ struct FftwLatora {
     ~FftwLatora() {
         fftwf_destroy_plan(fwd);
         fftwf_destroy_plan(inv);
-        fftwf_free(spec);
+        fftwf_free(spectrum);
         fftwf_free(time);
     }
 
@@ -149,7 +149,7 @@ struct FftwLatora {
         for (i = 0; i < d; ++i) hist[i] = other[kN - d + i];
         std::memcpy(prev, s, kN * sizeof(float));
         fftwf_execute(fwd);
-        float* z = &spec[0][0];
+        float* z = &spectrum[0][0];
         for (int k = 0; k < kF; k += 4) {  // bins 0..63, two per step
             const __m128 a = _mm_load_ps(z + k);
             const __m128 b = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1));

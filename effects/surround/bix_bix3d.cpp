@@ -193,7 +193,6 @@ std::int32_t BIX_BIX3D_CreateObjWithVersion(_BIX_BIX3D_Obj_t** obj, void* mem,
     o->state = st;
     install(o, kSilentTables);
     BIX_BIX3D_SetControlDefaults(o);
-    BIX_BIX3D_SetCtrlDependCoef(o);
     BIX_BIX3D_InitState(o);
     *obj = o;
     return BIX_OK;
@@ -214,6 +213,7 @@ void BIX_BIX3D_SetControlDefaults(_BIX_BIX3D_Obj_t* obj) {
     obj->centerLevel = 0.5f;
     obj->headphoneEnable = 0;
     obj->mode = kBix3dModeStereo;
+    BIX_BIX3D_SetCtrlDependCoef(obj);  // the two flags above may have changed
 }
 
 std::int32_t BIX_BIX3D_InitObj32k(_BIX_BIX3D_Obj_t* obj) { return init_rate(obj, kTables32k); }

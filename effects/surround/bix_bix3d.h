@@ -93,7 +93,8 @@ std::int32_t BIX_BIX3D_CreateObjWithVersion(_BIX_BIX3D_Obj_t** obj, void* mem,
                                             std::uint8_t (*commonVersion)(int));
 
 // enable 1, input, output and bypass gains 1.0, highBitRateEnable 1, spaceLevel 0.8,
-// centerLevel 0.5, headphoneEnable 0, mode 2 (stereo): the creation values.
+// centerLevel 0.5, headphoneEnable 0, mode 2 (stereo): the creation values. Selects the
+// init filter for the two flags again.
 void BIX_BIX3D_SetControlDefaults(_BIX_BIX3D_Obj_t* obj);
 
 // Per-rate initialization: clears the state, installs the rate's nine tables and selects

@@ -5,7 +5,9 @@
 // clarity all-pass and the output mix. Each step's arithmetic is the same as in the
 // separate step functions below (which run the steps block by block), so the results are
 // the same bit for bit; fusing them lets the filter work overlap with the latency of the
-// gain recursion instead of waiting for it pass after pass.
+// gain recursion instead of waiting for it pass after pass. Stereo mode runs the SSE
+// form of the chain (bix_gravo_simd.cpp); the plain form here serves mono mode and is
+// the reference the SSE form is tested against.
 #include "effects/surround/bix_gravo.h"
 
 #include <cstring>

@@ -76,7 +76,7 @@ inline float bass_step(float gain, float band, float low, float level) {
            level;
 }
 
-inline float agc_step(float& g, float env, float ref, float maxGain) {
+inline __attribute__((always_inline)) float agc_step(float& g, float env, float ref, float maxGain) {
     const float y = g * ref * env;
     g = g + (kGainTarget - y * y * g) * kGainStep;
     g = min_f(g, maxGain);
@@ -87,7 +87,7 @@ inline float agc_step(float& g, float env, float ref, float maxGain) {
 // The common cases (a new peak, or one more sample of hold) are written as selects so
 // that they compile without branches; the range updates at a first rise and at the end
 // of a hold are rare and branch.
-inline float compressor_step(_BIXGRAVOPeakTrackerState_t& t, float& g, float x, float maxGain) {
+inline __attribute__((always_inline)) float compressor_step(_BIXGRAVOPeakTrackerState_t& t, float& g, float x, float maxGain) {
     const bool peak = x >= t.curPeak;
     const float peakMax = peak ? max_f(t.peakMax, x) : t.peakMax;
     if (peak && t.rising == 0 && x > t.peakMin && peakMax * kInvPeakRatio > x) [[unlikely]] {

@@ -363,8 +363,9 @@ std::uint32_t BIX_Latora_GetHsHPFEnable(const _BIX_Latora_Obj_t* obj) {
 
 // ---- processing -----------------------------------------------------------------------
 
-void BIX_Latora_MarshalFFTBuf(float* B, const float* self, const float* other, float* hist,
-                              float* prevSide, int d) {
+std::int32_t BIX_Latora_MarshalFFTBuf(float* B, const float* self, const float* other,
+                                      float* hist, float* prevSide, int d) {
+    if (d < 0 || d > kLatoraMaxDelay) return BIX_ERR_OUT_OF_RANGE;
     float* side = B + kN;
     for (int i = 0; i < d; ++i) side[i] = self[i] - hist[i];
     // other may be B itself: only its first 64 floats are read here.
@@ -372,6 +373,7 @@ void BIX_Latora_MarshalFFTBuf(float* B, const float* self, const float* other, f
     for (int i = 0; i < d; ++i) hist[i] = other[kN - d + i];
     std::memcpy(B, prevSide, kN * sizeof(float));
     std::memcpy(prevSide, side, kN * sizeof(float));
+    return BIX_OK;
 }
 
 std::int32_t BIX_Latora_InternalProcess(_BIX_Latora_Obj_t* obj, BIXStereoCh* io, void* ws) {

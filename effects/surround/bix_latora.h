@@ -137,8 +137,9 @@ const BIXLibInfo* BIX_Latora_GetLibsInfo(void);
 // the other channel delayed by d (hist[0..d-1] holds its last d samples of the previous
 // block), then hist = other[64 - d..63], then B[0..63] = prevSide and prevSide =
 // B[64..127]. other may be B itself (its first 64 floats are read before they change).
-void BIX_Latora_MarshalFFTBuf(float* B, const float* self, const float* other, float* hist,
-                              float* prevSide, int d);
+// 0, or -1000 (nothing touched) for a delay outside 0..10.
+std::int32_t BIX_Latora_MarshalFFTBuf(float* B, const float* self, const float* other,
+                                      float* hist, float* prevSide, int d);
 // a = a x b for two 128-value halfcomplex spectra (a[128 - k] the imaginary part of bin k).
 void BIX_Latora_FFTMul(float* a, const float* b);
 // The same product with split outputs: re[0..64] and im[0..64] (im[0] = im[64] = 0).

@@ -252,6 +252,7 @@ std::int32_t BIX_PlenaCreateObjWithVersions(_BIX_Plena_Obj_t** out, void* mem,
                                             VEK_TovraAllocFn alloc, void* user,
                                             const std::uint32_t* hpfOrder,
                                             const BIXPlenaLibVersions& versions) {
+    if (!out) return BIX_ERR_OUT_OF_RANGE;
     *out = nullptr;
     if (!versions_ok(versions)) return BIX_ERR_LIB_VERSION;
     const std::uint32_t order = hpfOrder ? *hpfOrder : kPlenaDefaultHpfOrder;

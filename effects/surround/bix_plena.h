@@ -86,10 +86,10 @@ std::uint32_t BIX_Plena_GetObjSize(const std::uint32_t* hpfOrder);
 
 // Creates the suite in mem (BIX_Plena_GetObjSize bytes, 4-byte aligned) or, with mem null,
 // draws every piece through alloc(size, 0, user). 0; -998 for incompatible stage
-// libraries; -1000 for an order outside 1..kPlenaMaxHpfOrder or a misaligned block; -997
-// when alloc gives nothing; else the first failing sub-create's code. *out is set only on
-// success. The output high-pass objects hold at least order 6, so the built-in high-pass
-// always fits.
+// libraries; -1000 for a null out, an order outside 1..kPlenaMaxHpfOrder or a misaligned
+// block; -997 when alloc gives nothing; else the first failing sub-create's code. *out is
+// set only on success. The output high-pass objects hold at least order 6, so the built-in
+// high-pass always fits.
 std::int32_t BIX_Plena_CreateObj(_BIX_Plena_Obj_t** out, void* mem, VEK_TovraAllocFn alloc,
                                  void* user, const std::uint32_t* hpfOrder);
 

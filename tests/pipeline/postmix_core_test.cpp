@@ -336,7 +336,12 @@ TEST(PostmixCore, CustomOutputHighPass) {
         EXPECT_EQ(c.p->customHpf.order, 4);
         EXPECT_EQ(c.p->hpfLeft->nSections, 2);
     }
+    // Without a set the built-in table runs; the slot keeps its set for the next rate.
+    ASSERT_EQ(VEK_TovraPostmix_HpfInitObj48k(c.p, nullptr), 0);
+    EXPECT_EQ(c.p->hpfLeft->coefs, kVekPostmixHpfCoefs48k);
+    EXPECT_EQ(c.p->customHpf.order, 4);
     ASSERT_EQ(VEK_TovraPostmix_SetSampleRate(c.p, 44100), 0);
+    EXPECT_EQ(c.p->hpfLeft->coefs, c.p->customHpf.coefs);
     std::int32_t none[17] = {0};
     ASSERT_EQ(VEK_TovraPostmix_HpfInitObj44k(c.p, none), 0);
     EXPECT_EQ(c.p->hpfLeft->coefs, kVekPostmixHpfCoefs44k);
@@ -367,6 +372,10 @@ TEST(PostmixCore, CustomActiveEqSets) {
     ASSERT_EQ(VEK_TovraPostmix_SetSampleRate(c.p, 44100), 0);
     EXPECT_EQ(c.p->aeqLeft->iir->coefs, c.p->customAeq[0].iir);
     EXPECT_EQ(c.p->aeqRight->iir->coefs, kVekPostmixAeqDefault44k.iirCoefs);
+    // Without sets both run the identity.
+    ASSERT_EQ(VEK_TovraPostmix_AeqInitObj44k(c.p, nullptr), 0);
+    EXPECT_EQ(c.p->aeqLeft->iir->coefs, kVekPostmixAeqDefault44k.iirCoefs);
+    ASSERT_EQ(VEK_TovraPostmix_AeqInitObj44k(c.p, words.data()), 0);
     // Orders beyond what a slot holds are refused before anything changes.
     for (auto [iir, fir] : {std::pair{25, 0}, std::pair{2, 257}, std::pair{-1, 0}}) {
         std::vector<std::uint32_t> bad = words;

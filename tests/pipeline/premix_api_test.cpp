@@ -391,6 +391,7 @@ TEST(PremixApi, OutOfRangeValuesAreRefusedWhenRecorded) {
         ASSERT_EQ(VEK_TovraPremix_API_GetParam(a.h, VEK_PARAM_TOVRA_PREMIX_ALL, &rec), 0);
         rec.volumeEq.maxLfGain = 19;
         EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_TOVRA_PREMIX_ALL, &rec), VEK_PPP_ERR_RANGE);
+        EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_PREMIX_VOLUME_EQ_ALL, &rec.volumeEq), VEK_PPP_ERR_RANGE);
         rec.volumeEq.maxLfGain = 18;
         EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_TOVRA_PREMIX_ALL, &rec), 0);
     }

@@ -8,30 +8,12 @@
 #include "effects/common/bix_aeq.h"
 #include "effects/common/bix_geq10b.h"
 #include "support/guarded_buffer.h"
+#include "support/param_value.h"
 
 namespace {
 
 using vek_test::GuardedBlock;
-
-// A value buffer one byte past an aligned address, so that adapters must not assume
-// alignment, filled with a marker to show what was written.
-struct Value {
-    std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(64, 0xee);
-    void* p() { return raw.data() + 1; }
-    template <class T>
-    void put(T v, std::size_t off = 0) { std::memcpy(raw.data() + 1 + off, &v, sizeof v); }
-    template <class T>
-    T get(std::size_t off = 0) const {
-        T v;
-        std::memcpy(&v, raw.data() + 1 + off, sizeof v);
-        return v;
-    }
-    bool untouched_from(std::size_t off) const {
-        for (std::size_t i = 1 + off; i < raw.size(); ++i)
-            if (raw[i] != 0xee) return false;
-        return true;
-    }
-};
+using vek_test::Value;
 
 struct Aeq {
     std::int32_t orders[2] = {24, 128};

@@ -136,6 +136,8 @@ TEST(Bix3dObject, ControlDefaultsRestoreTheCreationValues) {
     EXPECT_EQ(o->spaceLevel, 0.8f);
     EXPECT_EQ(o->centerLevel, 0.5f);
     EXPECT_EQ(o->inputGain, 1.0f);
+    // The flags went back to loudspeaker and high bit rate, and so did the init filter.
+    EXPECT_EQ(o->initFilter, tables_for(48000).nh);
 }
 
 // Word controls: 0 and 1 (mode also 2) are taken; anything above returns -1000 and keeps

@@ -8,30 +8,15 @@
 
 #include "effects/surround/vek-ppp-gravo-param.h"
 #include "gravo_fixture.h"
+#include "support/param_value.h"
 #include "vek-tovra.h"
 
 namespace {
 
 using gravo_test::Stage;
 
-// A value buffer one byte past an aligned address, so that the adapter must not assume
-// alignment, pre-filled with a marker to show what was read and written.
-struct Value {
-    std::vector<std::uint8_t> raw = std::vector<std::uint8_t>(120, 0xee);
-    void* p() { return raw.data() + 1; }
-    template <class T>
-    void put(T v, std::size_t off = 0) { std::memcpy(raw.data() + 1 + off, &v, sizeof v); }
-    template <class T>
-    T get(std::size_t off = 0) const {
-        T v;
-        std::memcpy(&v, raw.data() + 1 + off, sizeof v);
-        return v;
-    }
-    bool untouched_from(std::size_t off) const {
-        for (std::size_t i = 1 + off; i < raw.size(); ++i)
-            if (raw[i] != 0xee) return false;
-        return true;
-    }
+struct Value : vek_test::Value {
+    Value() : vek_test::Value(119) {}
 };
 
 TEST(GravoAdapter, IdsOutsideTheBlockAreIgnored) {
@@ -147,6 +132,23 @@ TEST(GravoAdapter, CustomRecordAndCustomSize) {
     bad.put(std::int32_t{1 << 30}, 8);
     EXPECT_EQ(VEK_GRAVO_SetParam(s.obj, VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS, bad.p()), -1000);
     EXPECT_EQ(std::memcmp(before, s.obj->customSet, sizeof before), 0);
+}
+
+// Each size id keeps the other size.
+TEST(GravoAdapter, SizeIdsKeepTheOtherSize) {
+    Stage s;
+    ASSERT_EQ(BIX_GRAVO_SetSpeakerSize(s.obj, 4, 3), 0);
+    Value v;
+    v.put(std::int32_t{6});
+    ASSERT_EQ(VEK_GRAVO_SetParam(s.obj, VEK_PARAM_GRAVO_SPEAKER_ANALYSIS_SIZE_I32, v.p()), 0);
+    EXPECT_EQ(s.obj->audioSize, 4u);
+    EXPECT_EQ(s.obj->analysisSize, 6u);
+    v.put(std::int32_t{8});
+    ASSERT_EQ(VEK_GRAVO_SetParam(s.obj, VEK_PARAM_GRAVO_SPEAKER_AUDIO_SIZE_I32, v.p()), 0);
+    EXPECT_EQ(s.obj->audioSize, 8u);
+    EXPECT_EQ(s.obj->analysisSize, 6u);
+    EXPECT_EQ(s.obj->audioLowpass, s.obj->speakerSets[8].lowpass);
+    EXPECT_EQ(s.obj->analysisMidBand, s.obj->speakerSets[6].midBand);
 }
 
 // The whole record's fields in their application order, each with a value that is

@@ -238,6 +238,21 @@ TEST(GravoProcessEdges, DisabledScalesByTheBypassGainAndZeroesTheBass) {
         }
         EXPECT_EQ(state_bytes(s), before);
     }
+    // Only W0 and W1 are written: the rest of the workspace keeps its bytes.
+    Stage s(48000);
+    ASSERT_EQ(BIX_GRAVO_SetEnable(s.obj, 0), 0);
+    for (int n : {1, 5, 64}) {
+        GuardedBlock ws(BIX_GRAVO_GetSizeofWs(n), 4, 64, 0x77);
+        std::vector<float> L(n, 0.5f), R(n, 0.5f);
+        BIXStereoCh io{L.data(), R.data()};
+        ASSERT_EQ(BIX_GRAVO_Process(s.obj, &io, n, ws.data()), 0);
+        const std::size_t start = (16 - reinterpret_cast<std::uintptr_t>(ws.data()) % 16) % 16;
+        for (std::size_t i = 0; i < ws.size(); ++i) {
+            const bool bass = i >= start && i < start + 2 * n * sizeof(float);
+            ASSERT_EQ(ws[i], bass ? 0u : 0x77u) << "n " << n << " byte " << i;
+        }
+        EXPECT_TRUE(ws.GuardsIntact());
+    }
 }
 
 // Silence in AGC mode: the gain climbs by 0.71 x 0.02 per sample and stops at
@@ -422,6 +437,33 @@ TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
             EXPECT_TRUE(bitwise_equal(inL, outL)) << "index " << index;
             EXPECT_TRUE(bitwise_equal(inR, outR)) << "index " << index;
         }
+}
+
+}  // namespace
+
+namespace {
+
+// A burst that decays into silence over many blocks: every state passes the flush
+// threshold at some block end, and the stage still follows the model bit for bit.
+TEST(GravoProcessEdges, DecayIntoSilenceMatchesTheModel) {
+    for (std::uint32_t mode : {0u, 1u}) {
+        Stage s(48000);
+        ASSERT_EQ(BIX_GRAVO_SetMode(s.obj, mode), 0);
+        std::vector<float> inL(48000, 0.0f), inR(48000, 0.0f);
+        const auto burst = bass_signal(2000, 48000, 60.0, 90.0, 13);
+        std::copy(burst.begin(), burst.end(), inL.begin());
+        std::copy(burst.rbegin(), burst.rend(), inR.begin());
+        const Outputs got = run_stage(s, inL, inR, {64});
+        const Outputs ref = run_model(s.model<float>(), inL, inR, {64});
+        EXPECT_TRUE(bitwise_equal(got.L, ref.L)) << "mode " << mode;
+        EXPECT_TRUE(bitwise_equal(got.R, ref.R)) << "mode " << mode;
+        // Everything has decayed to exact zeros by the end.
+        const _BIXGRAVOChannelState_t& c = s.obj->state->left;
+        EXPECT_EQ(c.lowpass1, 0.0f);
+        EXPECT_EQ(c.audioLowBand[0], 0.0f);
+        EXPECT_EQ(c.clarity[0], 0.0f);
+        EXPECT_EQ(got.L.back(), 0.0f);
+    }
 }
 
 }  // namespace

@@ -66,6 +66,17 @@ TEST(HfStages, CreationFitsItsSizeQueryAndSetsEveryField) {
     }
 }
 
+#if defined(__i386__)
+TEST(HfStages, SizesOnThe32BitLayout) {
+    // Five four-byte controls, the table pointer, then two (Aclar) or one (Nitid) state
+    // floats; each object at a 16-byte boundary from a 4-byte-aligned start.
+    EXPECT_EQ(sizeof(_BIXAclarObj), 32u);
+    EXPECT_EQ(sizeof(_BIXNitidObj), 28u);
+    EXPECT_EQ(BIX_Aclar_GetObjSize(), 12u + 32u);
+    EXPECT_EQ(BIX_Nitid_GetObjSize(), 12u + 32u);
+}
+#endif
+
 TEST(HfStages, AllocatorPathAndRefusedBlocks) {
     for (const StageOps* ops : kStages) {
         SCOPED_TRACE(ops->name);

@@ -44,14 +44,14 @@ inline std::int32_t init_for_rate(_BIX_Latora_Obj_t* o, int rate) {
 // in double: the FIR the table describes (taps 64..127 vanish for a causal table).
 inline std::vector<double> fir_of_table(const float* H) {
     constexpr int n = kLatoraFftLen;
-    std::vector<vek_test::cdouble> spec(n);
-    spec[0] = H[0];
-    spec[n / 2] = H[n / 2];
+    std::vector<vek_test::cdouble> spectrum(n);
+    spectrum[0] = H[0];
+    spectrum[n / 2] = H[n / 2];
     for (int k = 1; k < n / 2; ++k) {
-        spec[k] = vek_test::cdouble(H[k], -double(H[n - k]));
-        spec[n - k] = std::conj(spec[k]);
+        spectrum[k] = vek_test::cdouble(H[k], -double(H[n - k]));
+        spectrum[n - k] = std::conj(spectrum[k]);
     }
-    const std::vector<vek_test::cdouble> t = vek_test::naive_dft(spec, +1);
+    const std::vector<vek_test::cdouble> t = vek_test::naive_dft(spectrum, +1);
     std::vector<double> g(n);
     for (int i = 0; i < n; ++i) g[i] = t[i].real() / n;
     return g;

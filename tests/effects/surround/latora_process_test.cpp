@@ -262,6 +262,51 @@ TEST(LatoraProcess, ResetMatchesAFreshStage) {
     }
 }
 
+// The difference-block routine on its own: the layout of both halves, the history and
+// overlap updates, the right channel's form that reads the left copy in B itself, and a
+// delay beyond the histories refused before anything is touched.
+TEST(LatoraProcess, DifferenceBlockRoutine) {
+    Noise noise(13);
+    float self[kBlock], other[kBlock], hist[12], prev[kBlock];
+    for (int i = 0; i < kBlock; ++i) {
+        self[i] = noise.next();
+        other[i] = noise.next();
+        prev[i] = noise.next();
+    }
+    for (float& h : hist) h = noise.next();
+    for (int d : {0, 1, 3, 10}) {
+        SCOPED_TRACE(d);
+        float B[2 * kBlock], B2[2 * kBlock];
+        float h1[12], p1[kBlock], h2[12], p2[kBlock];
+        std::memcpy(h1, hist, sizeof h1);
+        std::memcpy(p1, prev, sizeof p1);
+        std::memcpy(h2, hist, sizeof h2);
+        std::memcpy(p2, prev, sizeof p2);
+        ASSERT_EQ(BIX_Latora_MarshalFFTBuf(B, self, other, h1, p1, d), 0);
+        std::memcpy(B2, other, sizeof other);
+        ASSERT_EQ(BIX_Latora_MarshalFFTBuf(B2, self, B2, h2, p2, d), 0);
+        for (int i = 0; i < kBlock; ++i) {
+            const float side = self[i] - (i < d ? hist[i] : other[i - d]);
+            ASSERT_EQ(B[kBlock + i], side);
+            ASSERT_EQ(B2[kBlock + i], side);
+            ASSERT_EQ(B[i], prev[i]);
+            ASSERT_EQ(B2[i], prev[i]);
+            ASSERT_EQ(p1[i], side);
+            ASSERT_EQ(p2[i], side);
+        }
+        for (int i = 0; i < 12; ++i) {
+            const float h = i < d ? other[kBlock - d + i] : hist[i];
+            ASSERT_EQ(h1[i], h);
+            ASSERT_EQ(h2[i], h);
+        }
+    }
+    float B[2 * kBlock] = {};
+    for (int d : {-1, 11, 1000}) {
+        EXPECT_EQ(BIX_Latora_MarshalFFTBuf(B, self, other, hist, prev, d), BIX_ERR_OUT_OF_RANGE);
+        EXPECT_EQ(B[kBlock], 0.0f);
+    }
+}
+
 // The unused block routines against plain complex arithmetic.
 TEST(LatoraProcess, HalfcomplexProductsAndBlockRoutines) {
     constexpr int n = kLatoraFftLen;

@@ -151,6 +151,8 @@ TEST(PlenaCreate, AllocatorPathMatchesTheBlockPathAndReportsFailures) {
                   BIX_ERR_NO_MEMORY);
         EXPECT_EQ(f, nullptr);
     }
+    std::vector<std::uint8_t> mem(BIX_Plena_GetObjSize(nullptr) + 16);
+    EXPECT_EQ(BIX_Plena_CreateObj(nullptr, mem.data(), nullptr, nullptr, nullptr), BIX_ERR_OUT_OF_RANGE);
     _BIX_Plena_Obj_t* none = reinterpret_cast<_BIX_Plena_Obj_t*>(1);
     EXPECT_EQ(BIX_Plena_CreateObj(&none, nullptr, nullptr, nullptr, nullptr), BIX_ERR_NO_MEMORY);
     EXPECT_EQ(none, nullptr);
