@@ -707,6 +707,17 @@ std::int32_t VEK_TovraPostmix_DetectUnMute(void* h, std::int32_t nch) {
 
 std::int32_t UpdatePostmixFaderTrigger(void* h) { return vek_api_update_fader_trigger(h); }
 
+std::int32_t VEK_TovraPostmix_API_SetParam_Core(void* h, std::uint32_t id, const void* value) {
+    VEK_TovraApiSlot* s = vek_api_slot(h, 0);
+    if (!s || s->stage != &kVekPostmixApiStage) return VEK_ERR_INVALID_ARG;
+    return vek_api_set_param_core(s, id, value);
+}
+
+void UpdatePostmixChannelLayoutInBypassMode(void* h) {
+    VEK_TovraApiSlot* s = vek_api_slot(h, 0);
+    if (s && s->stage == &kVekPostmixApiStage) vek_api_refresh_layout(s);
+}
+
 // The only element of the chain with a delay is the output limiter's look-ahead (one
 // block of its rate band: 32 samples up to 48 kHz, 64 at 88.2 and 96 kHz, 128 above);
 // the surround suite, the virtualizer and the filters add none. The limiter runs on the

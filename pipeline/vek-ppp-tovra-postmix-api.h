@@ -53,6 +53,12 @@ std::int32_t vek_postmix_detect_unmute_planes(float* const* planes, std::int32_t
 
 // The automatic trigger step on its own; no exported call uses it.
 std::int32_t UpdatePostmixFaderTrigger(void* h);
+// Applies one id to the core side of the handle's postmix slot, recording nothing (the
+// common ids, the object's own ids, the whole block unit by unit, the conversion layer).
+std::int32_t VEK_TovraPostmix_API_SetParam_Core(void* h, std::uint32_t id, const void* value);
+// Re-reads the core's output layout (after a bypass-mode or device change) and, when it
+// changed, cleans the core and re-points the re-blocking buffer.
+void UpdatePostmixChannelLayoutInBypassMode(void* h);
 
 // The delay in samples that the postmix chain applies in its present configuration
 // (device, path, limiter, rate), beyond the re-blocking buffer.

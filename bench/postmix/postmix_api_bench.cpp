@@ -94,6 +94,19 @@ void BM_PostmixApi_ShadowOnOffNothingRecorded(benchmark::State& state) {
     }
 }
 
+// Recording alone, shadow mode staying on: with the two above, the release's own share is
+// the release sequence less this and the fixed cost of the mode calls.
+void BM_PostmixApi_RecordScalarWhileShadowed(benchmark::State& state) {
+    Postmix p(0);
+    std::int32_t gain = -1000;
+    const std::int32_t on = 1;
+    p.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, &on);
+    for (auto _ : state) {
+        gain = gain == -1000 ? -2000 : -1000;
+        benchmark::DoNotOptimize(p.set(VEK_PARAM_TOVRA_POSTMIX_GAIN_I32, &gain));
+    }
+}
+
 // A full bank-0 record: 8 channels of 1024 taps (16 responses).
 void BM_PostmixApi_SetRoomDirectly(benchmark::State& state) {
     Postmix p(0);
@@ -171,6 +184,7 @@ void BM_PremixApi_Bypass19_Frame(benchmark::State& state) {
 BENCHMARK(BM_PostmixApi_SetScalarDirectly);
 BENCHMARK(BM_PostmixApi_ShadowReleaseOfOneScalar);
 BENCHMARK(BM_PostmixApi_ShadowOnOffNothingRecorded);
+BENCHMARK(BM_PostmixApi_RecordScalarWhileShadowed);
 BENCHMARK(BM_PostmixApi_SetRoomDirectly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostmixApi_ShadowReleaseOfOneRoom)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PostmixApi_WholeBlockWrite)->Unit(benchmark::kMicrosecond);

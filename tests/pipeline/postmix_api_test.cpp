@@ -149,6 +149,23 @@ TEST(PostmixApi, ValuesOutOfRangeAreRefusedWhenRecordedToWait) {
     }
 }
 
+TEST(PostmixApi, TheCoreSideAppliesAtOnceWhateverTheShadowMode) {
+    Api a;
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, 1), 0);
+    const std::int32_t gain = -4000;
+    EXPECT_EQ(VEK_TovraPostmix_API_SetParam_Core(a.h, VEK_PARAM_TOVRA_POSTMIX_GAIN_I32, &gain), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_TOVRA_POSTMIX_GAIN_I32), -4000);
+    std::int32_t recorded;
+    std::memcpy(&recorded, a.slot()->params + 4, 4);
+    EXPECT_EQ(recorded, 0);  // nothing recorded
+    EXPECT_EQ(VEK_TovraPostmix_API_SetParam_Core(nullptr, VEK_PARAM_TOVRA_POSTMIX_GAIN_I32, &gain), VEK_ERR_INVALID_ARG);
+    // A bypass band that keeps the layout: the refresh picks the 5.1 output up.
+    ASSERT_EQ(a.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+    ASSERT_EQ(VEK_TovraPostmix_SetBypassMode48kHz(a.core(), 0x21), 0);
+    UpdatePostmixChannelLayoutInBypassMode(a.h);
+    EXPECT_EQ(a.get(VEK_PARAM_OUTPUT_CHANNELS_I32), 6);
+}
+
 // ---- listening modes ----------------------------------------------------------------------
 
 struct Pushed {
@@ -220,6 +237,21 @@ TEST(PostmixApi, ModeThreeThenARoomModeRestoresTheHostsFlags) {
     EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_CONV_I32), 0);
     EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_REVERB_I32), 0);
     EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BANK_I32), 2);
+}
+
+TEST(PostmixApi, APushTakesTheAppliedFlagsNotTheWaitingOnes) {
+    Api a;
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, 0), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_OSSIA_BYPASS_CONV_I32, 1), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_OSSIA_BYPASS_REVERB_I32, 1), 0);
+    // The input mask is applied at once and pushes the mode: the waiting flags stay waiting.
+    ASSERT_EQ(a.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_CONV_I32), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_REVERB_I32), 0);
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, 0), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_CONV_I32), 1);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BYPASS_REVERB_I32), 1);
 }
 
 TEST(PostmixApi, TheActiveModeWinsOverADirectWriteOfAnOwnedControl) {

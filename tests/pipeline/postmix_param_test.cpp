@@ -155,6 +155,15 @@ TEST(PostmixCustomSets, ScramblingTwiceRestoresEveryWord) {
                 }
             EXPECT_EQ(f[0], start[0]);
             EXPECT_EQ(f[n + 2], start[n + 2]);
+            // A tap and its mirror take the same sign.
+            int moved = 0;
+            for (int m = 2; m + 1 <= n / 2; ++m) {
+                EXPECT_EQ(f[1 + m] == start[1 + m], f[1 + n - m] == start[1 + n - m]) << n << " tap " << m;
+                moved += f[1 + m] != start[1 + m];
+            }
+            if (n >= 64) {
+                EXPECT_GT(moved, 0) << n;
+            }
             ASSERT_EQ(BIX_StdFxpFIRScramble(f.data(), n, f.data()), 0);
             EXPECT_EQ(f, start) << n;
         }
