@@ -53,7 +53,7 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
         std::int32_t s[21] = {n};
         for (int j = 0; j <= k; ++j) {
             s[1 + 6 * j] = iwl(rng);
-            for (int c = 1; c < 6; ++c) s[1 + 6 * j + c] = word(rng);
+            for (int c = 1; c < (j < k ? 6 : 2); ++c) s[1 + 6 * j + c] = word(rng);  // the gain: one word
         }
         ASSERT_EQ(VEK_TovraPostmix_ConvertHPFCustomCoeff(dst, s), 1);
         for (int j = 0; j < k; ++j)
@@ -62,16 +62,22 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
     }
 }
 
-// A 16-bit set: i32 order, then groups of six i16 words at the given byte offsets.
-std::vector<std::uint8_t> sixteen_bit_set(std::size_t bytes, std::int32_t order, const std::vector<std::size_t>& groups,
+// A 16-bit set: i32 order, then groups of i16 words at the given byte offsets: a word
+// length and five coefficients, or (gain groups) a word length and the gain.
+struct Group {
+    std::size_t at;
+    bool gain;
+};
+std::vector<std::uint8_t> sixteen_bit_set(std::size_t bytes, std::int32_t order, const std::vector<Group>& groups,
                                           std::uint32_t seed) {
     std::vector<std::uint8_t> b(bytes, 0);
     std::memcpy(b.data(), &order, 4);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> word(-32768, 32767), iwl(1, 15);
-    for (std::size_t at : groups) {
-        postmix_test::put<std::int16_t>(b, at, static_cast<std::int16_t>(iwl(rng)));
-        for (int c = 1; c < 6; ++c) postmix_test::put<std::int16_t>(b, at + 2 * c, static_cast<std::int16_t>(word(rng)));
+    for (const Group& g : groups) {
+        postmix_test::put<std::int16_t>(b, g.at, static_cast<std::int16_t>(iwl(rng)));
+        for (int c = 1; c < (g.gain ? 2 : 6); ++c)
+            postmix_test::put<std::int16_t>(b, g.at + 2 * std::size_t(c), static_cast<std::int16_t>(word(rng)));
     }
     return b;
 }
@@ -85,9 +91,9 @@ std::int16_t i16_at(const std::vector<std::uint8_t>& b, std::size_t at) {
 TEST(PostmixCustomSets, SixteenBitSetsConvertAtTheirFixedPlaces) {
     for (std::int32_t n = 1; n <= 4; ++n) {
         const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
-        std::vector<std::size_t> groups;
-        for (std::size_t j = 0; j <= k; ++j) groups.push_back(4 + 12 * j);
-        for (std::size_t j = 0; j <= k; ++j) groups.push_back(32 + 12 * j);
+        std::vector<Group> groups;
+        for (std::size_t j = 0; j <= k; ++j) groups.push_back({4 + 12 * j, j == k});
+        for (std::size_t j = 0; j <= k; ++j) groups.push_back({32 + 12 * j, j == k});
         const auto set = sixteen_bit_set(60, n, groups, 10 + n);
         float dst[49] = {};
         ASSERT_EQ(VEK_TovraPostmix_ConvertPlenaXoverFilterCustomCoeff(dst, set.data()), 1);
@@ -104,8 +110,8 @@ TEST(PostmixCustomSets, SixteenBitSetsConvertAtTheirFixedPlaces) {
     }
     for (std::int32_t n = 1; n <= 6; ++n) {
         const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
-        std::vector<std::size_t> groups;
-        for (std::size_t j = 0; j <= k; ++j) groups.push_back(4 + 12 * j);
+        std::vector<Group> groups;
+        for (std::size_t j = 0; j <= k; ++j) groups.push_back({4 + 12 * j, j == k});
         const auto set = sixteen_bit_set(44, n, groups, 20 + n);
         float dst[17] = {};
         ASSERT_EQ(VEK_TovraPostmix_ConvertPlenaHpfFilterCustomCoeff(dst, set.data()), 1);
