@@ -654,6 +654,11 @@ int run(const Options& o) {
             n = static_cast<std::int32_t>(std::min<std::int64_t>(call, std::max<std::int64_t>(need, n)));
             n = (n + minFrame - 1) / minFrame * minFrame;
         }
+        if (n <= 0) {  // the pipeline reported a delay it does not apply
+            std::fprintf(stderr, "vek-tovra-process: the output ended %lld frames early\n",
+                         static_cast<long long>(total - written));
+            return kLibrary;
+        }
         if (get_i32(h, VEK_PARAM_OUTPUT_CHANNELS_I32) != nout) {
             std::fprintf(stderr, "vek-tovra-process: the output channel count changed while processing\n");
             return kLibrary;
