@@ -154,25 +154,31 @@ TEST(HostTool, ProcessesARecordingEndToEnd) {
     for (const std::string& e : s.entries()) EXPECT_NE(e[0], '.') << "left behind: " << e;
 }
 
+// In buffered and in direct mode, at call lengths that do not divide the file.
 TEST(HostTool, IdentityBypassPassesTheSignalThrough) {
     Scratch s;
     const std::string input = s.path("in.wav"), output = s.path("out.wav");
     write_file(input, 2, 48000, 5000, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
-    const Result r = run(s, "--quiet --tovra-premix-bypass-mode-48k 0x19 --tovra-postmix-bypass-mode-48k 0x17 "
-                            "--tovra-postmix-fader-in-length 0 " + input + " " + output);
-    ASSERT_EQ(r.code, 0) << r.err;
-    SF_INFO ii{}, oi{};
-    SNDFILE* fi = sf_open(input.c_str(), SFM_READ, &ii);
-    SNDFILE* fo = sf_open(output.c_str(), SFM_READ, &oi);
-    ASSERT_TRUE(fi && fo);
-    std::vector<float> x(5000 * 2), y(5000 * 2);
-    ASSERT_EQ(sf_readf_float(fi, x.data(), 5000), 5000);
-    ASSERT_EQ(sf_readf_float(fo, y.data(), 5000), 5000);
-    sf_close(fi);
-    sf_close(fo);
-    // Aligned with the input: the buffering delay is taken off; only the 24-bit step is left.
-    for (std::size_t i = 0; i < x.size(); ++i)
-        ASSERT_EQ(y[i], static_cast<float>(std::trunc(x[i] * 8388607.0f)) * (1.0f / 8388608.0f)) << i;
+    for (const char* mode : {"--frames 333", "--buffer-latency 0 --frames 700"}) {
+        const Result r = run(s, std::string("--quiet ") + mode +
+                                    " --tovra-premix-bypass-mode-48k 0x19 --tovra-postmix-bypass-mode-48k 0x17 "
+                                    "--tovra-postmix-fader-in-length 0 " + input + " " + output);
+        ASSERT_EQ(r.code, 0) << mode << ": " << r.err;
+        SF_INFO ii{}, oi{};
+        SNDFILE* fi = sf_open(input.c_str(), SFM_READ, &ii);
+        SNDFILE* fo = sf_open(output.c_str(), SFM_READ, &oi);
+        ASSERT_TRUE(fi && fo);
+        ASSERT_EQ(oi.frames, 5000) << mode;
+        std::vector<float> x(5000 * 2), y(5000 * 2);
+        ASSERT_EQ(sf_readf_float(fi, x.data(), 5000), 5000);
+        ASSERT_EQ(sf_readf_float(fo, y.data(), 5000), 5000);
+        sf_close(fi);
+        sf_close(fo);
+        // Aligned with the input: the buffering delay is taken off; only the 24-bit step
+        // is left.
+        for (std::size_t i = 0; i < x.size(); ++i)
+            ASSERT_EQ(y[i], static_cast<float>(std::trunc(x[i] * 8388607.0f)) * (1.0f / 8388608.0f)) << mode << " " << i;
+    }
 }
 
 // Room responses from a SOFA file for a 5.1 input on headphones: a front-left signal
