@@ -171,8 +171,10 @@ void print_help(std::FILE* f) {
                  "list values may also be given by their label):\n");
     const vekPppApiTitleRecord* last = nullptr;
     bool unlistedShown = false;
+    std::vector<const vekPppApiInfoRecord*> shown;  // the shared records are in two lists
     for_each_record([&](const vekPppApiTitleRecord* title, const vekPppApiInfoRecord* rec) {
-        if (rec->option[0] == '\0') return;
+        if (rec->option[0] == '\0' || std::find(shown.begin(), shown.end(), rec) != shown.end()) return;
+        shown.push_back(rec);
         if (title && title != last) {
             std::fprintf(f, "\n %s:\n", title->title);
             last = title;
