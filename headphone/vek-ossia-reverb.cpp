@@ -53,6 +53,26 @@ void lpf_run(VEK_Reverb_Lpf& l, float* x, std::int32_t n) {
     l.y1 = vek_flib_flush_state(y1);
 }
 
+// Both ears' low-passes in one pass: two independent recursions side by side.
+void lpf_run_pair(VEK_Reverb_Lpf& l, VEK_Reverb_Lpf& r, float* xl, float* xr, std::int32_t n) {
+    float lx1 = l.x1, ly1 = l.y1, rx1 = r.x1, ry1 = r.y1;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const float inl = xl[i], inr = xr[i];
+        const float yl = l.b0 * inl + l.b1 * lx1 - l.a1 * ly1;
+        const float yr = r.b0 * inr + r.b1 * rx1 - r.a1 * ry1;
+        lx1 = inl;
+        ly1 = yl;
+        rx1 = inr;
+        ry1 = yr;
+        xl[i] = yl;
+        xr[i] = yr;
+    }
+    l.x1 = vek_flib_flush_state(lx1);
+    l.y1 = vek_flib_flush_state(ly1);
+    r.x1 = vek_flib_flush_state(rx1);
+    r.y1 = vek_flib_flush_state(ry1);
+}
+
 // One all-pass over n samples. Between two wraps of the index the samples are
 // independent (each reads the buffer value written one length earlier), so every run up
 // to the next wrap is a plain element-wise loop.
@@ -219,8 +239,7 @@ std::int32_t VEK_OSSIA_Reverb_Process(VEK_OSSIA_Reverb_Object* r, float** io, st
     float* tR = ws + un;
     vek_flib_array_multiply_by_scalar_f32(io[0], tL, g, un);
     vek_flib_array_multiply_by_scalar_f32(io[1], tR, g, un);
-    lpf_run(r->lpf[0], tL, n);
-    lpf_run(r->lpf[1], tR, n);
+    lpf_run_pair(r->lpf[0], r->lpf[1], tL, tR, n);
     for (int i = 0; i < kOssiaReverbStages; ++i) {
         apf_run(r->apf[i], tL, n);
         apf_run(r->apf[kOssiaReverbStages + i], tR, n);

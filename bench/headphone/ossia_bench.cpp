@@ -10,12 +10,14 @@
 //   16-channel response stream, hrir=multich, frequency-domain type, its default and
 //   fastest), driven through the ffmpeg command line on generated float WAV files. Its
 //   output is first checked against ours (after its own fixed output gain, reported as
-//   scale_vs_ours, and with a silent LFE, which it does not convolve); its time is the run's wall time minus that of
-//   the same command with a pass-through filter, so decoding and I/O are not counted.
-//   Reported as real-time factors (seconds of 48 kHz audio per second of processing),
-//   with ffmpeg's filter threads at 1 (our code is single-threaded) and at its default.
+//   scale_vs_ours, and with a silent LFE, which it does not convolve). Its time is the
+//   run's wall time minus that of the same command with a pass-through filter (the
+//   fastest of five runs of each), so decoding and I/O are not counted. Reported as
+//   real-time factors (seconds of 48 kHz audio per second of processing), with ffmpeg's
+//   filter threads at 1 (our code is single-threaded) and at its default.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -351,8 +353,13 @@ void BM_FfmpegHeadphone(benchmark::State& state) {
     const double scale = aa > 0 ? at / aa : 0.0;
     const double resid = tt > 0 ? std::sqrt(std::max(0.0, tt - scale * at) / tt) : 1.0;
 
-    const double full = ffmpeg_rtime(head + filter + " -f null -");
-    const double base = ffmpeg_rtime(head + passthrough + " -f null -");
+    // The fastest of several runs of each command, alternating, so that a busy machine
+    // does not charge one of them alone.
+    double full = 1e30, base = 1e30;
+    for (int k = 0; k < 5; ++k) {
+        full = std::min(full, ffmpeg_rtime(head + filter + " -f null -"));
+        base = std::min(base, ffmpeg_rtime(head + passthrough + " -f null -"));
+    }
     for (auto _ : state) state.SetIterationTime(std::max(full - base, 1e-9) * double(kB) / double(frames));
     state.counters["realtime_x"] = double(frames) / kRate / std::max(full - base, 1e-9);
     state.counters["rtime_s"] = full;

@@ -600,11 +600,15 @@ TEST(ArrayMembers, NormalizeExamples) {
 }
 
 // Peaks near powers of two, where the single-precision log estimate of the exponent may
-// fall one short, never wrap: the result stays within +-32767.
+// fall one short, never wrap: the result stays within +-32767. Below 2^-112 the scale
+// 2^exp is beyond the float range, so every sample saturates, the negative ones at -32767
+// (not -32768), down to the smallest normal peak 2^-126.
 TEST(ArrayMembers, NormalizeNeverWraps) {
-    for (int k = -40; k <= 40; ++k) {
+    for (int k = -126; k <= 40; ++k) {
         const float p = std::ldexp(1.0f, k);
-        for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, 2 * p)}) {
+        // (Just below 2^-126 lies a denormal, which reads as zero.)
+        const float below = k > -126 ? std::nextafter(p, 0.0f) : p;
+        for (float v : {p, below, std::nextafter(p, 2 * p)}) {
             const float in[2] = {v, -v};
             std::int16_t out[2];
             std::int32_t e;
