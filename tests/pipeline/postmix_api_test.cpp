@@ -403,6 +403,24 @@ TEST(PostmixApi, AReleaseOfOneScalarReloadsNoRoomResponses) {
     EXPECT_EQ(VEK_OSSIA_BrirCoeffsStatus(ossia), 1);
 }
 
+TEST(PostmixApi, ATriggeredRoomLoadLandsAtTheBottomOfItsFade) {
+    Api a;
+    std::vector<std::vector<float>> in(2, std::vector<float>(kN, 0.2f)), out(2, std::vector<float>(kN));
+    for (int f = 0; f < 6; ++f) ASSERT_EQ(a.run(in, out, kN), 0);  // past the first fade-in
+    ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+    const auto r1 = brir_record(0x7, 32, 5);
+    ASSERT_EQ(VEK_TovraPostmix_API_SetParam(a.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1, r1.data()), 0);
+    std::uint8_t uuid[16] = {};
+    ASSERT_EQ(VEK_TovraPostmix_API_GetParam(a.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1, uuid), 0);
+    EXPECT_NE(std::memcmp(uuid, r1.data(), 16), 0);  // waiting for the fade
+    EXPECT_EQ(a.get(VEK_PARAM_TOVRA_POSTMIX_FADER_STATE_I32), VEK_FLIB_FADER_STATUS_FADE_OUT_START);
+    for (int f = 0; f < 12; ++f) ASSERT_EQ(a.run(in, out, kN), 0);
+    ASSERT_EQ(VEK_TovraPostmix_API_GetParam(a.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1, uuid), 0);
+    EXPECT_EQ(std::memcmp(uuid, r1.data(), 16), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_OSSIA_BANK_I32), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_TOVRA_POSTMIX_FADER_STATE_I32), 0);
+}
+
 // ---- Process: silence until signal, the fade-in, bypass identity ------------------------
 
 TEST(PostmixApi, SilentUntilTheFirstSignalThenTheFadeInEnvelope) {
