@@ -113,15 +113,6 @@ std::int32_t route_set(VEK_TovraApiObject* a, std::uint32_t id, const void* valu
     return r < 0 ? r : s < 0 ? s : r;
 }
 
-// The premix chain delays by the levelling look-ahead on its loudspeaker full path; the
-// headphone and bypass paths add no delay.
-std::int32_t premix_delay(VEK_TovraApiSlot* pre) {
-    std::int32_t device = 0, bypass = 0;
-    if (VEK_TovraPremix_GetOutputDevice(pre->core, &device) < 0 || VEK_TovraPremix_GetBypassMode(pre->core, &bypass) < 0)
-        return 0;
-    return device == 0 && bypass == 0 ? pre->stage->algorithmLatency : 0;
-}
-
 std::int32_t route_get(VEK_TovraApiObject* a, std::uint32_t id, void* value) {
     VEK_TovraApiSlot* pre = premix_of(a);
     VEK_TovraApiSlot* post = postmix_of(a);
@@ -152,7 +143,7 @@ std::int32_t route_get(VEK_TovraApiObject* a, std::uint32_t id, void* value) {
         case VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32: {
             // The delay of the whole chain in its present configuration: the premix's and
             // the postmix's together.
-            const std::int32_t sum = premix_delay(pre) + vek_postmix_chain_delay(post->core);
+            const std::int32_t sum = vek_premix_chain_delay(pre->core) + vek_postmix_chain_delay(post->core);
             std::memcpy(value, &sum, sizeof sum);
             return VEK_OK;
         }

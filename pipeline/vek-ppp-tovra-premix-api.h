@@ -11,6 +11,9 @@
 extern const VEK_TovraApiStage kVekPremixApiStage;
 extern const VEK_TovraApiFamily kVekPremixApiFamily;
 
+// The delay the premix chain applies on the device, path and rate in force.
+std::int32_t vek_premix_chain_delay(void* core);
+
 static_assert(sizeof(VEK_TovraPremixParams) == 156);
 static_assert(offsetof(VEK_TovraPremixParams, halden) == 0);
 static_assert(offsetof(VEK_TovraPremixParams, volumeEq) == 20);

@@ -600,9 +600,8 @@ TEST(ArrayMembers, NormalizeExamples) {
 }
 
 // Peaks near powers of two, where the single-precision log estimate of the exponent may
-// fall one short, never wrap: the result stays within +-32767. Below 2^-112 the scale
-// 2^exp is beyond the float range, so every sample saturates, the negative ones at -32767
-// (not -32768), down to the smallest normal peak 2^-126.
+// fall one short, never wrap: the result stays within +-32767 and the negative peak
+// mirrors the positive one, down to the smallest normal peak 2^-126.
 TEST(ArrayMembers, NormalizeNeverWraps) {
     for (int k = -126; k <= 40; ++k) {
         const float p = std::ldexp(1.0f, k);

@@ -105,3 +105,62 @@ TEST(PipelineLatency, FollowsTheDeviceBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The premix family on its own: the figure it reports is the lag of an impulse through its
+// chain (the levelling look-ahead where it runs), on each device, rate and path.
+int premix_lag(void* h, int nch, int nout) {
+    const int total = 12 * kN, at = 6 * kN;
+    std::vector<std::vector<float>> x(nch, std::vector<float>(total, 0.0f)), y(nout, std::vector<float>(total, 0.0f));
+    for (auto& p : x) p[at] = 0.5f;
+    const void* in[8];
+    void* out[8];
+    for (int c = 0; c < nch; ++c) in[c] = x[c].data();
+    for (int c = 0; c < nout; ++c) out[c] = y[c].data();
+    EXPECT_EQ(VEK_TovraPremix_API_Process(h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, total), 0);
+    for (int i = at; i < total; ++i)
+        for (int c = 0; c < nout; ++c)
+            if (std::fabs(y[c][i]) > 1e-6f) return i - at - kN;
+    return -1;
+}
+
+TEST(PremixLatency, ReportedLatencyIsTheChainsDelay) {
+    struct Case {
+        const char* name;
+        std::int32_t device, rate, bypass, levelling;
+    };
+    const Case cases[] = {
+        {"speaker 48k levelling", 0, 48000, 0, 1},
+        {"speaker 48k", 0, 48000, 0, 0},
+        {"speaker 44.1k levelling", 0, 44100, 0, 1},
+        {"speaker 32k levelling", 0, 32000, 0, 1},
+        {"headphone 48k", 1, 48000, 0, 1},
+        {"bypass 0x19", 0, 48000, 0x19, 1},
+        {"96k", 0, 96000, 0, 1},
+    };
+    std::vector<std::uint8_t> mem(VEK_TovraPremix_API_GetSizeof() + 16);
+    for (const Case& k : cases) {
+        void* h = mem.data();
+        ASSERT_EQ(VEK_TovraPremix_API_Initialize(h), 0);
+        auto set = [&](std::uint32_t id, std::int32_t v) {
+            EXPECT_GE(VEK_TovraPremix_API_SetParam(h, id, &v), 0) << k.name << " " << std::hex << id;
+        };
+        set(VEK_PARAM_INPUT_SAMPLERATE_I32, k.rate);
+        set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, k.device);
+        const std::uint32_t band = k.rate == 48000 ? VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32
+                                   : k.rate > 48000 ? VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_88KHZ_96KHZ_I32
+                                                    : VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_44KHZ_I32;
+        if (k.bypass) set(band, k.bypass);
+        set(VEK_PARAM_HALDEN_ENABLE_I32, k.levelling);
+        set(VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32, 0);
+        std::int32_t reported = -1, nout = 0;
+        ASSERT_EQ(VEK_TovraPremix_API_GetParam(h, VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32, &reported), 0);
+        ASSERT_EQ(VEK_TovraPremix_API_GetParam(h, VEK_PARAM_OUTPUT_CHANNELS_I32, &nout), 0);
+        ASSERT_GE(nout, 2);
+        EXPECT_EQ(reported, premix_lag(h, 2, nout)) << k.name;
+        ASSERT_EQ(VEK_TovraPremix_API_Deinitialize(h), 0);
+    }
+}
+
+}  // namespace

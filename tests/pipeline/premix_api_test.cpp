@@ -165,11 +165,12 @@ TEST(PremixApi, CommonIdsAndTheirNotices) {
         EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &bad), VEK_PPP_ERR_RANGE);
     }
     EXPECT_EQ(a.get(VEK_PARAM_INPUT_CHANNELS_I32), 2);
-    // Headphones: the algorithm latency reads 0 from then on, until the default command.
+    // The algorithm latency follows the device: 0 on headphones, the levelling look-ahead
+    // again once back on loudspeakers (the chain delays by it again).
     EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
     EXPECT_EQ(a.get(VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32), 0);
     EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 0), 0);
-    EXPECT_EQ(a.get(VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32), 0);
+    EXPECT_EQ(a.get(VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32), 40);
     EXPECT_EQ(VEK_TovraPremix_API_SetParam(a.h, VEK_PARAM_RESET_DEFAULT_CONFIG_NUL, nullptr), 0);
     EXPECT_EQ(a.get(VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32), 40);
     EXPECT_EQ(a.get(VEK_PARAM_INPUT_SAMPLERATE_I32), 48000);
