@@ -20,10 +20,6 @@ using Section = vek_flib_iir2_tdf2_f32_t;
 // below 20 Hz strongly.
 constexpr int kLastDcFedEntry = 12;
 
-void run(Section* s, const float* in, float* out, std::int32_t n) {
-    vek_flib_iir2_tdf2_f32_t_filter(s, in, out, static_cast<std::uint32_t>(n));
-}
-
 // The bass-shelf index function: larger gains give smaller indices.
 float shelf_index(float g) {
     if (g >= 1.28f) return std::max(0.0f, std::floor((18.0f - g) * 0.8333333f));
@@ -79,28 +75,70 @@ void cross_fade(float* const* in, float* const* out, std::int32_t nch, std::int3
     }
 }
 
+// Sections that run side by side in one lane-filter call.
+struct Lanes {
+    Section* sec[kVekFlibIir2LanesMax];
+    const float* in[kVekFlibIir2LanesMax];
+    float* out[kVekFlibIir2LanesMax];
+    int m = 0;
+    void add(Section* s, const float* x, float* y) {
+        sec[m] = s;
+        in[m] = x;
+        out[m] = y;
+        ++m;
+    }
+    void run(std::int32_t n) {
+        vek_flib_iir2_tdf2_f32_filter_lanes(sec, in, out, m, static_cast<std::uint32_t>(n));
+        m = 0;
+    }
+};
+
+// A copy of a section that keeps running the set it holds now, with that set's
+// coefficients copied out, so that the section itself may take a new set and a cleared
+// state while the copy finishes the block with the old one.
+struct OutgoingSet {
+    float coef[5];
+    Section sec;
+    void take(const Section* s) {
+        sec = *s;
+        std::memcpy(coef, s->coef, sizeof coef);
+        sec.coef = coef;
+    }
+};
+
+// The sections of all channels run side by side; each one's input is the plane as it
+// stood before the step, exactly as in a channel-by-channel run in which the in-place
+// section of a plane comes after the sections that read it.
 void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
                   std::int32_t nch, std::int32_t n) {
+    Lanes lanes;
+    // DC remover into scratch and the delay path in place: both read the input.
     for (std::int32_t c = 0; c < nch; ++c) {
-        run(o->dcRemover[c], in[c], scratch[c], n);
-        run(o->delayPath[c], in[c], in[c], n);
+        lanes.add(o->dcRemover[c], in[c], scratch[c]);
+        lanes.add(o->delayPath[c], in[c], in[c]);
     }
+    lanes.run(n);
     auto src = [&](int k, std::int32_t c) -> const float* { return k <= kLastDcFedEntry ? scratch[c] : in[c]; };
     const int next = vek_oriel2_select_low_shelf(o->work);
     const int prev = o->lowShelfIndex;
     if (next == prev) {
-        for (std::int32_t c = 0; c < nch; ++c) run(o->lowShelf[c], src(prev, c), out[c], n);
+        for (std::int32_t c = 0; c < nch; ++c) lanes.add(o->lowShelf[c], src(prev, c), out[c]);
+        lanes.run(n);
         return;
     }
+    // The old set finishes the block into out; the section takes the new set from a
+    // cleared state and, side by side with the old one, writes into in (for an entry fed
+    // from the delayed input, in place; for one fed from the DC remover, from scratch).
+    OutgoingSet old[kOriel2Channels];
     for (std::int32_t c = 0; c < nch; ++c) {
-        run(o->lowShelf[c], src(prev, c), out[c], n);
+        old[c].take(o->lowShelf[c]);
         vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
         vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+        lanes.add(&old[c].sec, src(prev, c), out[c]);
+        lanes.add(o->lowShelf[c], src(next, c), in[c]);
     }
     o->lowShelfIndex = next;
-    // The new set's output goes into in: for an entry fed from the delayed input, filter
-    // in place; for one fed from the DC remover, from scratch.
-    for (std::int32_t c = 0; c < nch; ++c) run(o->lowShelf[c], src(next, c), in[c], n);
+    lanes.run(n);
     cross_fade(in, out, nch, n);
 }
 
@@ -112,25 +150,30 @@ void high_shelf(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::
     // In the personal mode the loaded set also depends on the fit it was taken from.
     const bool same = key == o->highShelfKey && mode == o->highShelfKeyMode &&
                       (mode != PersonalEQ || o->highShelfFitGeneration == o->work.fitGeneration);
+    Lanes lanes;
     if (same) {
-        for (std::int32_t c = 0; c < nch; ++c) run(o->highShelf[c], in[c], out[c], n);
+        for (std::int32_t c = 0; c < nch; ++c) lanes.add(o->highShelf[c], in[c], out[c]);
+        lanes.run(n);
         return;
     }
+    // The old set finishes the block into out while the section, cleared and holding the
+    // new set, filters the same input in place.
+    OutgoingSet old[kOriel2Channels];
     for (std::int32_t c = 0; c < nch; ++c) {
-        run(o->highShelf[c], in[c], out[c], n);
+        old[c].take(o->highShelf[c]);
         vek_flib_iir2_tdf2_f32_t_reset_state(o->highShelf[c]);
-    }
-    for (std::int32_t c = 0; c < nch; ++c) {
         if (mode == HearingLossEQ) {
             vek_oriel2_load_set(o->highShelf[c], o->work.highShelfTable[row][col]);
         } else {
             VEK_ORIEL2_IIR_SetCoef(o->highShelf[c], o->work.fittedB[col], o->work.fittedA[col]);
         }
+        lanes.add(&old[c].sec, in[c], out[c]);
+        lanes.add(o->highShelf[c], in[c], in[c]);
     }
     o->highShelfKey = key;
     o->highShelfKeyMode = mode;
     o->highShelfFitGeneration = o->work.fitGeneration;
-    for (std::int32_t c = 0; c < nch; ++c) run(o->highShelf[c], in[c], in[c], n);
+    lanes.run(n);
     cross_fade(in, out, nch, n);
 }
 

@@ -89,3 +89,109 @@ std::int32_t vek_flib_iir2_tdf2_f32_t_filter(vek_flib_iir2_tdf2_f32_t* obj, cons
     obj->s2 = vek_flib_flush_state(f.s2);
     return VEK_OK;
 }
+
+namespace {
+
+// G groups of four sections, lane j of group g being section 4 g + j (lanes past m are
+// padding: they read plane 0 and are never stored). Each vector step forms exactly the
+// single-precision operations of Tdf2::step on every lane, so each lane equals the
+// section's own sample loop. Steps of 4 samples: the four planes of a group are loaded,
+// transposed so that one vector holds one sample of the four sections, run through the
+// recurrence, transposed back and stored. All loads of a step come before its stores,
+// which is what makes shared and in-place planes safe.
+template <int G>
+void filter_groups(vek_flib_iir2_tdf2_f32_t* const* sec, const float* const* in, float* const* out, int m,
+                   std::uint32_t n) {
+    constexpr int L = 4 * G;
+    const float* src[L];
+    float* dst[L];
+    alignas(16) float a1[L], a2[L], b0[L], b1[L], b2[L], s1[L], s2[L];
+    for (int k = 0; k < L; ++k) {
+        const int q = k < m ? k : 0;
+        const float* c = sec[q]->coef;
+        src[k] = in[q];
+        dst[k] = k < m ? out[k] : nullptr;
+        a1[k] = c[0];
+        a2[k] = c[1];
+        b0[k] = c[2];
+        b1[k] = c[3];
+        b2[k] = c[4];
+        s1[k] = k < m ? sec[k]->s1 : 0.0f;
+        s2[k] = k < m ? sec[k]->s2 : 0.0f;
+    }
+    __m128 S1[G], S2[G];
+    for (int g = 0; g < G; ++g) {
+        S1[g] = _mm_load_ps(s1 + 4 * g);
+        S2[g] = _mm_load_ps(s2 + 4 * g);
+    }
+    auto step = [&](int g, __m128 x) {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(x, _mm_load_ps(b0 + 4 * g)), S1[g]);
+        S1[g] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(b1 + 4 * g)), _mm_mul_ps(_mm_load_ps(a1 + 4 * g), y)),
+                           S2[g]);
+        S2[g] = _mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(b2 + 4 * g)), _mm_mul_ps(_mm_load_ps(a2 + 4 * g), y));
+        return y;
+    };
+
+    std::uint32_t i = 0;
+    for (; n - i >= 4; i += 4) {
+        // The loops below are unrolled so that the vectors stay in registers.
+        __m128 v[G][4];
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) {
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) v[g][j] = _mm_loadu_ps(src[4 * g + j] + i);
+            _MM_TRANSPOSE4_PS(v[g][0], v[g][1], v[g][2], v[g][3]);
+        }
+#pragma GCC unroll 4
+        for (int t = 0; t < 4; ++t)
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g) v[g][t] = step(g, v[g][t]);
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) {
+            _MM_TRANSPOSE4_PS(v[g][0], v[g][1], v[g][2], v[g][3]);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+                if (dst[4 * g + j]) _mm_storeu_ps(dst[4 * g + j] + i, v[g][j]);
+        }
+    }
+    // The last 0 to 3 samples: all of them gathered first, then one vector step each.
+    const std::uint32_t r = n - i;
+    if (r > 0) {
+        alignas(16) float t[G][4][4];
+        for (int g = 0; g < G; ++g)
+            for (std::uint32_t s = 0; s < 4; ++s)
+                for (int j = 0; j < 4; ++j) t[g][s][j] = s < r ? src[4 * g + j][i + s] : 0.0f;
+        for (std::uint32_t s = 0; s < r; ++s)
+            for (int g = 0; g < G; ++g) _mm_store_ps(t[g][s], step(g, _mm_load_ps(t[g][s])));
+        for (int g = 0; g < G; ++g)
+            for (int j = 0; j < 4; ++j)
+                if (float* d = dst[4 * g + j])
+                    for (std::uint32_t s = 0; s < r; ++s) d[i + s] = t[g][s][j];
+    }
+    for (int g = 0; g < G; ++g) {
+        _mm_store_ps(s1 + 4 * g, S1[g]);
+        _mm_store_ps(s2 + 4 * g, S2[g]);
+    }
+    for (int k = 0; k < m; ++k) {
+        sec[k]->s1 = vek_flib_flush_state(s1[k]);
+        sec[k]->s2 = vek_flib_flush_state(s2[k]);
+    }
+}
+
+}  // namespace
+
+std::int32_t vek_flib_iir2_tdf2_f32_filter_lanes(vek_flib_iir2_tdf2_f32_t* const* sec, const float* const* in,
+                                                 float* const* out, int m, std::uint32_t n) {
+    if (m < 0 || m > kVekFlibIir2LanesMax) return VEK_ERR_INVALID_ARG;
+    if (m == 0) return VEK_OK;
+    if (!sec || !in || !out) return VEK_ERR_INVALID_ARG;
+    for (int k = 0; k < m; ++k)
+        if (!sec[k] || !sec[k]->coef || !in[k] || !out[k]) return VEK_ERR_INVALID_ARG;
+    switch ((m + 3) / 4) {
+        case 1: filter_groups<1>(sec, in, out, m, n); break;
+        case 2: filter_groups<2>(sec, in, out, m, n); break;
+        case 3: filter_groups<3>(sec, in, out, m, n); break;
+        default: filter_groups<4>(sec, in, out, m, n); break;
+    }
+    return VEK_OK;
+}
