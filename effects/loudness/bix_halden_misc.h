@@ -84,7 +84,8 @@ void BIX_HaldenChannelStats(const _BIXHaldenObj* obj, _BIXHaldenChannel* ch, con
 void BIX_HaldenNormTargetUpdate(_BIXHaldenObj* obj);
 // Level target update from the (smoothed) loudness and the second stage's peaks.
 void BIX_HaldenLevelTargetUpdate(_BIXHaldenObj* obj);
-// K-weighted loudness of the output block. work: 2n + 8 floats, 4-byte aligned.
+// K-weighted loudness of the output block. work: 2n + 8 floats, 4-byte aligned (it
+// receives the K-weighted pair, interleaved).
 void BIX_HaldenLoudAnalysis(_BIXHaldenObj* obj, const BIXStereoCh* out, int n, void* work);
 
 // ---- gain ramp ------------------------------------------------------------------------
