@@ -93,6 +93,11 @@ struct Lanes {
     }
 };
 
+void run_pipelined(const Lanes& a, const Lanes& b, std::int32_t n) {
+    vek_flib_iir2_tdf2_f32_filter_lanes2(a.sec, a.in, a.out, a.m, b.sec, b.in, b.out, b.m,
+                                         static_cast<std::uint32_t>(n));
+}
+
 // A copy of a section that keeps running the set it holds now, with that set's
 // coefficients copied out, so that the section itself may take a new set and a cleared
 // state while the copy finishes the block with the old one.
@@ -106,40 +111,51 @@ struct OutgoingSet {
     }
 };
 
-// The sections of all channels run side by side; each one's input is the plane as it
-// stood before the step, exactly as in a channel-by-channel run in which the in-place
+// The sections of several channels run side by side; each one's input is the plane as
+// it stood before the step, exactly as in a channel-by-channel run in which the in-place
 // section of a plane comes after the sections that read it.
+// Channels per pipelined call: all of them, so that as many recursions as there are
+// overlap (measured faster at 8 channels than two calls of 4, despite the register
+// spills).
+constexpr std::int32_t kChannelsPerCall = kOriel2Channels;
+
 void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
                   std::int32_t nch, std::int32_t n) {
-    Lanes lanes;
-    // DC remover into scratch and the delay path in place: both read the input.
-    for (std::int32_t c = 0; c < nch; ++c) {
-        lanes.add(o->dcRemover[c], in[c], scratch[c]);
-        lanes.add(o->delayPath[c], in[c], in[c]);
-    }
-    lanes.run(n);
     auto src = [&](int k, std::int32_t c) -> const float* { return k <= kLastDcFedEntry ? scratch[c] : in[c]; };
     const int next = vek_oriel2_select_low_shelf(o->work);
     const int prev = o->lowShelfIndex;
-    if (next == prev) {
-        for (std::int32_t c = 0; c < nch; ++c) lanes.add(o->lowShelf[c], src(prev, c), out[c]);
-        lanes.run(n);
-        return;
-    }
-    // The old set finishes the block into out; the section takes the new set from a
-    // cleared state and, side by side with the old one, writes into in (for an entry fed
-    // from the delayed input, in place; for one fed from the DC remover, from scratch).
+    // On a change the old set finishes the block into out, while the section takes the
+    // new set from a cleared state and, side by side with the old one, writes into in
+    // (for an entry fed from the delayed input, in place; for one fed from the DC remover,
+    // from scratch).
     OutgoingSet old[kOriel2Channels];
-    for (std::int32_t c = 0; c < nch; ++c) {
-        old[c].take(o->lowShelf[c]);
-        vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
-        vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
-        lanes.add(&old[c].sec, src(prev, c), out[c]);
-        lanes.add(o->lowShelf[c], src(next, c), in[c]);
+    if (next != prev) {
+        for (std::int32_t c = 0; c < nch; ++c) {
+            old[c].take(o->lowShelf[c]);
+            vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
+            vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+        }
+        o->lowShelfIndex = next;
     }
-    o->lowShelfIndex = next;
-    lanes.run(n);
-    cross_fade(in, out, nch, n);
+    // Per group of channels, first the DC remover into scratch and the delay path in
+    // place, both reading the input; then the bass shelf, reading one of their outputs.
+    // The two steps run as one pipelined call, the shelf a few samples behind.
+    for (std::int32_t c0 = 0; c0 < nch; c0 += kChannelsPerCall) {
+        const std::int32_t c1 = std::min(nch, c0 + kChannelsPerCall);
+        Lanes first, shelf;
+        for (std::int32_t c = c0; c < c1; ++c) {
+            first.add(o->dcRemover[c], in[c], scratch[c]);
+            first.add(o->delayPath[c], in[c], in[c]);
+            if (next == prev) {
+                shelf.add(o->lowShelf[c], src(prev, c), out[c]);
+            } else {
+                shelf.add(&old[c].sec, src(prev, c), out[c]);
+                shelf.add(o->lowShelf[c], src(next, c), in[c]);
+            }
+        }
+        run_pipelined(first, shelf, n);
+    }
+    if (next != prev) cross_fade(in, out, nch, n);
 }
 
 void high_shelf(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::int32_t nch, std::int32_t n) {

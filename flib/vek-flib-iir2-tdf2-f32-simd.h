@@ -42,3 +42,15 @@ inline constexpr int kVekFlibIir2LanesMax = 16;
 // coefficient table -> VEK_ERR_INVALID_ARG, nothing changed.
 std::int32_t vek_flib_iir2_tdf2_f32_filter_lanes(vek_flib_iir2_tdf2_f32_t* const* sec, const float* const* in,
                                                  float* const* out, int m, std::uint32_t n);
+
+// Two lane filters in one: the first over its m1 sections, then the second over its m2,
+// whose inputs may be the first one's outputs. The result equals the two calls of
+// vek_flib_iir2_tdf2_f32_filter_lanes one after the other bit for bit; the second runs a
+// few samples behind the first, so that the recursions of both overlap. Planes shared
+// between the two follow the same rule as within one call (disjoint or identical).
+// Either count outside 0..kVekFlibIir2LanesMax or a null pointer among the used ones ->
+// VEK_ERR_INVALID_ARG, nothing changed.
+std::int32_t vek_flib_iir2_tdf2_f32_filter_lanes2(vek_flib_iir2_tdf2_f32_t* const* sec1, const float* const* in1,
+                                                  float* const* out1, int m1,
+                                                  vek_flib_iir2_tdf2_f32_t* const* sec2, const float* const* in2,
+                                                  float* const* out2, int m2, std::uint32_t n);

@@ -213,4 +213,87 @@ TEST(Iir2Lanes, RefusesBadArgumentsWithNothingChanged) {
     EXPECT_EQ(vek_flib_iir2_tdf2_f32_filter_lanes(p, in, out, 0, 4), 0);
 }
 
+// Two passes in one call, the second reading (and in place rewriting) what the first
+// wrote, against the two passes of the plain loop one after the other.
+TEST(Iir2Lanes, TwoPassesEqualThePlainPassesOneAfterTheOther) {
+    const std::uint32_t lengths[] = {1, 3, 4, 5, 40, 240, 511, 512};
+    const int channel_counts[] = {1, 2, 3, 6, 8};
+    for (int nch : channel_counts) {
+        for (bool second_doubled : {false, true}) {
+            for (std::uint32_t n : lengths) {
+                SCOPED_TRACE(testing::Message() << nch << " channels, " << n << " samples, doubled "
+                                                << second_doubled);
+                // First pass: side[c] = A(x[c]), x[c] = B(x[c]). Second pass: out[c] =
+                // C(side[c]) and, when doubled, x[c] = D(x[c]) in place.
+                const int m1 = 2 * nch, m2 = (second_doubled ? 2 : 1) * nch;
+                Lanes l1(m1, 21u + unsigned(nch)), l2(m2, 31u + unsigned(nch));
+                std::vector<std::vector<float>> x, side, out, want_x, want_side, want_out;
+                for (int c = 0; c < nch; ++c) {
+                    x.push_back(noise(n, 200u + unsigned(c)));
+                    side.emplace_back(n, 0.0f);
+                    out.emplace_back(n, 0.0f);
+                    want_x.push_back(x.back());
+                    want_side.emplace_back(n);
+                    want_out.emplace_back(n);
+                }
+                for (int block = 0; block < 2; ++block) {
+                    for (int c = 0; c < nch; ++c) {
+                        l1.ref[2 * c].run(want_x[c].data(), want_side[c].data(), n);
+                        l1.ref[2 * c + 1].run(want_x[c].data(), want_x[c].data(), n);
+                        l2.ref[c].run(want_side[c].data(), want_out[c].data(), n);
+                        if (second_doubled) l2.ref[nch + c].run(want_x[c].data(), want_x[c].data(), n);
+                    }
+                    std::vector<const float*> in1, in2;
+                    std::vector<float*> out1, out2;
+                    for (int c = 0; c < nch; ++c) {
+                        in1.push_back(x[c].data());
+                        out1.push_back(side[c].data());
+                        in1.push_back(x[c].data());
+                        out1.push_back(x[c].data());
+                        in2.push_back(side[c].data());
+                        out2.push_back(out[c].data());
+                    }
+                    for (int c = 0; c < nch && second_doubled; ++c) {
+                        in2.push_back(x[c].data());
+                        out2.push_back(x[c].data());
+                    }
+                    ASSERT_EQ(vek_flib_iir2_tdf2_f32_filter_lanes2(l1.ptrs().data(), in1.data(), out1.data(), m1,
+                                                                   l2.ptrs().data(), in2.data(), out2.data(), m2, n),
+                              0);
+                    for (int c = 0; c < nch; ++c) {
+                        expect_same(side[c], want_side[c], "first pass output");
+                        expect_same(x[c], want_x[c], "in-place output");
+                        expect_same(out[c], want_out[c], "second pass output");
+                    }
+                    l1.expect_states();
+                    l2.expect_states();
+                }
+            }
+        }
+    }
+}
+
+TEST(Iir2Lanes, TwoPassesRefuseBadArgumentsWithNothingChanged) {
+    const float c[5] = {0.1f, 0.2f, 1.0f, 0.0f, 0.0f};
+    vek_flib_iir2_tdf2_f32_t s;
+    vek_flib_iir2_tdf2_f32_t_initialize(&s, c);
+    s.s1 = 0.5f;
+    float x[4] = {1, 2, 3, 4}, y[4] = {9, 9, 9, 9};
+    vek_flib_iir2_tdf2_f32_t* p[1] = {&s};
+    const float* in[1] = {x};
+    float* out[1] = {y};
+    const float* nin[1] = {nullptr};
+    EXPECT_EQ(vek_flib_iir2_tdf2_f32_filter_lanes2(p, in, out, 1, p, nin, out, 1, 4), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(vek_flib_iir2_tdf2_f32_filter_lanes2(p, in, out, 1, p, in, out, 17, 4), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(s.s1, 0.5f);
+    for (float v : y) EXPECT_EQ(v, 9.0f);
+    // One empty pass: the other runs alone.
+    EXPECT_EQ(vek_flib_iir2_tdf2_f32_filter_lanes2(p, in, out, 1, nullptr, nullptr, nullptr, 0, 4), 0);
+    PlainTdf2 r(c);
+    r.s1 = 0.5f;
+    float w[4];
+    r.run(x, w, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(float_bits(y[i]), float_bits(w[i]));
+}
+
 }  // namespace
