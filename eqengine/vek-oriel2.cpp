@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "eqengine/vek-oriel2-api.h"
 #include "eqengine/vek-oriel2-iir.h"
 
@@ -66,12 +68,19 @@ void vek_oriel2_select_high_shelf(const VEK_Oriel2_Working& w, std::int32_t mode
 
 namespace {
 
-// out = out x (fading out) + in x (fading in), over the block.
+// out = out x (fading out) + in x (fading in), over the block: four samples per vector,
+// the falling window read backwards and reversed, the same products and sum as the
+// sample loop. n is a multiple of 8.
 void cross_fade(float* const* in, float* const* out, std::int32_t nch, std::int32_t n) {
+    const float* w = xFadeWin.data();
     for (std::int32_t c = 0; c < nch; ++c) {
         float* o = out[c];
         const float* a = in[c];
-        for (std::int32_t i = 0; i < n; ++i) o[i] = o[i] * xFadeWin[255 - i] + a[i] * xFadeWin[i];
+        for (std::int32_t i = 0; i < n; i += 4) {
+            const __m128 down = _mm_shuffle_ps(_mm_loadu_ps(w + 252 - i), _mm_loadu_ps(w + 252 - i), _MM_SHUFFLE(0, 1, 2, 3));
+            const __m128 up = _mm_loadu_ps(w + i);
+            _mm_storeu_ps(o + i, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(o + i), down), _mm_mul_ps(_mm_loadu_ps(a + i), up)));
+        }
     }
 }
 

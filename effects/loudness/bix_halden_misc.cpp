@@ -94,6 +94,20 @@ void BIX_HaldenApplyGainArray(BIXStereoCh* x, const float* gains, int n) {
     gain_and_clamp(x->right, gains, n);
 }
 
+namespace {
+void scale(float* x, int n, float g) {
+    const __m128 v = _mm_set1_ps(g);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(x + i, _mm_mul_ps(_mm_loadu_ps(x + i), v));
+    for (; i < n; ++i) x[i] *= g;
+}
+}  // namespace
+
+void BIX_HaldenScalePair(BIXStereoCh* x, int n, float g) {
+    scale(x->left, n, g);
+    scale(x->right, n, g);
+}
+
 // ---- sums -----------------------------------------------------------------------------
 
 namespace {
@@ -160,16 +174,40 @@ std::int32_t BIX_HaldenCount(const std::int32_t* ring, int len) {
     return s;
 }
 
+namespace {
+// The decay factors in the order the history is scaled: entry j of the shifted history
+// takes factor 299 - j.
+constexpr std::array<float, kHaldenHistoryLen> kDecayByEntry = [] {
+    std::array<float, kHaldenHistoryLen> t{};
+    for (int j = 0; j < kHaldenHistoryLen; ++j) t[j] = BIX_HaldenHistoryDecay[kHaldenHistoryLen - 1 - j];
+    return t;
+}();
+}  // namespace
+
 float BIX_HaldenLongAvrSM(float* history, float v) {
+    // The shift and the scaling in one forward pass: entry j becomes old entry j + 1
+    // times its factor (each vector is loaded before the store below it), the same
+    // products the shift-then-scale loop forms. The maximum is order-free: lane by lane
+    // e > m ? e : m, which is _mm_max_ps(e, m) and skips NaN as the sample loop does.
     constexpr int last = kHaldenHistoryLen - 1;
-    std::memmove(history, history + 1, last * sizeof(float));
-    history[last] = v;
+    __m128 mv = _mm_setzero_ps();
+    int j = 0;
+    for (; j + 4 <= last; j += 4) {
+        const __m128 e = _mm_mul_ps(_mm_loadu_ps(history + j + 1), _mm_loadu_ps(kDecayByEntry.data() + j));
+        _mm_storeu_ps(history + j, e);
+        mv = _mm_max_ps(e, mv);
+    }
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, mv);
     float m = v > 0.0f ? v : 0.0f;
-    for (int k = 1; k <= last; ++k) {
-        const float e = history[last - k] * BIX_HaldenHistoryDecay[k];
-        history[last - k] = e;
+    for (int k = 0; k < 4; ++k)
+        if (lanes[k] > m) m = lanes[k];
+    for (; j < last; ++j) {
+        const float e = history[j + 1] * kDecayByEntry[j];
+        history[j] = e;
         if (e > m) m = e;
     }
+    history[last] = v;
     return m;
 }
 
@@ -446,8 +484,5 @@ void BIX_HaldenGainCheck(_BIXHaldenObj* obj, BIXStereoCh* out, int n) {
         s->levelGain = larger(0.95f * s->levelGain, 1.0f);
     }
     const float g = kHaldenInvTargetRef * obj->lkfs;
-    if (g <= 1.0f && s->loudness != 1.0f) {
-        BIX_ApplyGain(out->left, n, g);
-        BIX_ApplyGain(out->right, n, g);
-    }
+    if (g <= 1.0f && s->loudness != 1.0f) BIX_HaldenScalePair(out, n, g);
 }

@@ -38,6 +38,8 @@ float BIX_HaldenGetMaxVal(const float* x, int n);
 void BIX_HaldenMaxChan(const float* l, const float* r, float* env, int n);
 // Both channels: x[i] = clamp(x[i] * gains[i], -1, 1).
 void BIX_HaldenApplyGainArray(BIXStereoCh* x, const float* gains, int n);
+// Both channels: x[i] = x[i] * g, the products of BIX_ApplyGain, four at a time.
+void BIX_HaldenScalePair(BIXStereoCh* x, int n, float g);
 
 // ---- sums, in four interleaved partial sums combined as (s0 + s1) + (s2 + s3) ----------
 

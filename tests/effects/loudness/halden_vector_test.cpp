@@ -177,4 +177,54 @@ TEST(HaldenVector, FusedKWeightingEqualsThePlainPassesOverBlocksAndRates) {
     }
 }
 
+// The history step as a shift, then the scaling by the growing factors, then the maximum.
+float plain_long_avr(float* h, float v) {
+    constexpr int last = kHaldenHistoryLen - 1;
+    for (int j = 0; j < last; ++j) h[j] = h[j + 1];
+    h[last] = v;
+    float m = v > 0.0f ? v : 0.0f;
+    for (int k = 1; k <= last; ++k) {
+        const float e = h[last - k] * BIX_HaldenHistoryDecay[k];
+        h[last - k] = e;
+        if (e > m) m = e;
+    }
+    return m;
+}
+
+TEST(HaldenVector, HistoryStepAndPairScalingEqualThePlainLoops) {
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<float> u(0.0f, 0.3f);
+    std::vector<float> h(kHaldenHistoryLen), w;
+    for (float& x : h) x = u(rng);
+    h[17] = std::numeric_limits<float>::quiet_NaN();
+    w = h;
+    // New values below, between and above the history, a NaN, and a run of zeros.
+    const float values[] = {0.1f, 0.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 0.05f, -0.2f, 0.29f};
+    for (int step = 0; step < 350; ++step) {
+        const float v = step < 300 ? values[step % 7] : 0.0f;
+        const float got = BIX_HaldenLongAvrSM(h.data(), v);
+        const float want = plain_long_avr(w.data(), v);
+        ASSERT_EQ(float_bits(got), float_bits(want)) << "step " << step;
+        for (int j = 0; j < kHaldenHistoryLen; ++j) ASSERT_EQ(float_bits(h[j]), float_bits(w[j])) << step << " " << j;
+    }
+    // A unique maximum and, later in the same vector lane, a NaN: the NaN must not hide it.
+    for (int at = 200; at < 297; ++at) {
+        std::fill(h.begin(), h.end(), 0.1f);
+        h[at] = 0.9f;
+        h[296] = std::numeric_limits<float>::quiet_NaN();
+        w = h;
+        ASSERT_EQ(float_bits(BIX_HaldenLongAvrSM(h.data(), 0.2f)), float_bits(plain_long_avr(w.data(), 0.2f))) << at;
+    }
+    for (int n : kLengths) {
+        std::vector<float> l = awkward(n, 3u, true), r = awkward(n, 4u, true), yl(l), yr(r);
+        BIXStereoCh x{yl.data() + 1, yr.data() + 1};
+        BIX_HaldenScalePair(&x, n, 0.7071f);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(float_bits(x.left[i]), float_bits(l[i + 1] * 0.7071f)) << i;
+            ASSERT_EQ(float_bits(x.right[i]), float_bits(r[i + 1] * 0.7071f)) << i;
+        }
+        EXPECT_EQ(float_bits(yl[0]), float_bits(l[0]));
+    }
+}
+
 }  // namespace
