@@ -152,9 +152,9 @@ void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, flo
     for (std::int32_t c0 = 0; c0 < nch; c0 += kChannelsPerCall) {
         const std::int32_t c1 = std::min(nch, c0 + kChannelsPerCall);
         Lanes first, shelf;
+        for (std::int32_t c = c0; c < c1; ++c) first.add(o->dcRemover[c], in[c], scratch[c]);
+        for (std::int32_t c = c0; c < c1; ++c) first.add(o->delayPath[c], in[c], in[c]);
         for (std::int32_t c = c0; c < c1; ++c) {
-            first.add(o->dcRemover[c], in[c], scratch[c]);
-            first.add(o->delayPath[c], in[c], in[c]);
             if (next == prev) {
                 shelf.add(o->lowShelf[c], src(prev, c), out[c]);
             } else {
