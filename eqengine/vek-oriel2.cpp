@@ -120,14 +120,10 @@ struct OutgoingSet {
     }
 };
 
-// The sections of several channels run side by side; each one's input is the plane as
-// it stood before the step, exactly as in a channel-by-channel run in which the in-place
-// section of a plane comes after the sections that read it.
-// Channels per pipelined call: all of them, so that as many recursions as there are
-// overlap (measured faster at 8 channels than two calls of 4, despite the register
-// spills).
-constexpr std::int32_t kChannelsPerCall = kOriel2Channels;
-
+// The sections of all channels run side by side; each one's input is the plane as it
+// stood before the step, exactly as in a channel-by-channel run in which the in-place
+// section of a plane comes after the sections that read it. (One call for all channels
+// measured faster at 8 channels than two calls of 4, despite the register spills.)
 void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
                   std::int32_t nch, std::int32_t n) {
     auto src = [&](int k, std::int32_t c) -> const float* { return k <= kLastDcFedEntry ? scratch[c] : in[c]; };
@@ -146,24 +142,21 @@ void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, flo
         }
         o->lowShelfIndex = next;
     }
-    // Per group of channels, first the DC remover into scratch and the delay path in
-    // place, both reading the input; then the bass shelf, reading one of their outputs.
-    // The two steps run as one pipelined call, the shelf a few samples behind.
-    for (std::int32_t c0 = 0; c0 < nch; c0 += kChannelsPerCall) {
-        const std::int32_t c1 = std::min(nch, c0 + kChannelsPerCall);
-        Lanes first, shelf;
-        for (std::int32_t c = c0; c < c1; ++c) first.add(o->dcRemover[c], in[c], scratch[c]);
-        for (std::int32_t c = c0; c < c1; ++c) first.add(o->delayPath[c], in[c], in[c]);
-        for (std::int32_t c = c0; c < c1; ++c) {
-            if (next == prev) {
-                shelf.add(o->lowShelf[c], src(prev, c), out[c]);
-            } else {
-                shelf.add(&old[c].sec, src(prev, c), out[c]);
-                shelf.add(o->lowShelf[c], src(next, c), in[c]);
-            }
+    // First the DC remover into scratch and the delay path in place, both reading the
+    // input; then the bass shelf, reading one of their outputs. The two steps run as one
+    // pipelined call, the shelf a few samples behind.
+    Lanes first, shelf;
+    for (std::int32_t c = 0; c < nch; ++c) first.add(o->dcRemover[c], in[c], scratch[c]);
+    for (std::int32_t c = 0; c < nch; ++c) first.add(o->delayPath[c], in[c], in[c]);
+    for (std::int32_t c = 0; c < nch; ++c) {
+        if (next == prev) {
+            shelf.add(o->lowShelf[c], src(prev, c), out[c]);
+        } else {
+            shelf.add(&old[c].sec, src(prev, c), out[c]);
+            shelf.add(o->lowShelf[c], src(next, c), in[c]);
         }
-        run_pipelined(first, shelf, n);
     }
+    run_pipelined(first, shelf, n);
     if (next != prev) cross_fade(in, out, nch, n);
 }
 
