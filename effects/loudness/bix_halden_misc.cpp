@@ -434,14 +434,13 @@ int BIX_HaldenGainRamp(BIXHaldenRamp ramp, float target, float k, const float* e
     const float step = (target - g) * k;
     int count = 0;
     for (int i = 0; i < n; ++i) {
+        // Branch-free: whether the envelope rises above the held peak follows the
+        // material, not a pattern the predictor could learn.
         const float p = env[i + kHoldSamples];
-        if (p > m) {
-            m = p;
-            h = kHoldSamples;
-        } else {
-            m = m * kPeakMemDecay;
-            if (h > 0) h -= 1;
-        }
+        const bool rise = p > m;
+        const float decayed = m * kPeakMemDecay;
+        m = rise ? p : decayed;
+        h = rise ? kHoldSamples : (h > 0 ? h - 1 : h);
         if ((static_cast<float>(h) * step + g) * m > 1.0f) {
             indices[count++] = i;
             g = g - std::fabs(1.0f - g) / static_cast<float>(h + 1);

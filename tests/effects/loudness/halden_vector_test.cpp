@@ -227,4 +227,71 @@ TEST(HaldenVector, HistoryStepAndPairScalingEqualThePlainLoops) {
     }
 }
 
+// The gain ramp as a plain sample loop with branches, then the straight lines back from
+// each recorded pull-down.
+int plain_ramp(float& g, float& m, std::int32_t& h, float target, float k, const float* env, float* gains,
+               std::int32_t* idx, int n) {
+    const float step = (target - g) * k;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const float p = env[i + 19];
+        if (p > m) {
+            m = p;
+            h = 19;
+        } else {
+            m = m * 0.9995f;
+            if (h > 0) h -= 1;
+        }
+        if ((float(h) * step + g) * m > 1.0f) {
+            idx[count++] = i;
+            g = g - std::fabs(1.0f - g) / float(h + 1);
+        } else {
+            g = g + step;
+        }
+        gains[i] = g;
+    }
+    std::int32_t from = 0;
+    for (int c = 0; c < count; ++c) {
+        const std::int32_t r = idx[c];
+        if (r - from > 1) {
+            const float slope = (gains[r] - gains[from]) / float(r - from);
+            float v = gains[from];
+            for (std::int32_t j = from + 1; j <= r; ++j) gains[j] = v = v + slope;
+        }
+        from = r;
+    }
+    g = gains[n - 1];
+    return count;
+}
+
+TEST(HaldenVector, BranchFreeGainRampEqualsThePlainLoop) {
+    // Noise envelopes at several levels (rare, frequent and constant pull-downs), across
+    // blocks so that the held peak, hold count and gain carry over.
+    std::mt19937 rng(8);
+    const int lengths[] = {40, 240, 256, 512, 41, 1};
+    for (float level : {0.05f, 0.5f, 0.9f, 1.5f}) {
+        float g = 1.0f, m = 0.0f, wg = 1.0f, wm = 0.0f;
+        std::int32_t h = 0, wh = 0;
+        for (int b = 0; b < 12; ++b) {
+            const int n = lengths[b % 6];
+            std::uniform_real_distribution<float> u(0.0f, level);
+            std::vector<float> env(std::size_t(n) + 20);
+            for (float& v : env) v = u(rng);
+            const float target = b % 2 ? 4.0f : 0.8f;
+            std::vector<float> gains(n), want(n);
+            std::vector<std::int32_t> idx(n), widx(n);
+            const int count = BIX_HaldenGainRamp(BIXHaldenRamp{&g, &m, &h}, target, 4e-5f, env.data(), gains.data(),
+                                                 idx.data(), n);
+            const int wcount = plain_ramp(wg, wm, wh, target, 4e-5f, env.data(), want.data(), widx.data(), n);
+            SCOPED_TRACE(testing::Message() << "level " << level << ", block " << b);
+            ASSERT_EQ(count, wcount);
+            for (int c = 0; c < count; ++c) ASSERT_EQ(idx[c], widx[c]);
+            for (int i = 0; i < n; ++i) ASSERT_EQ(float_bits(gains[i]), float_bits(want[i])) << i;
+            ASSERT_EQ(float_bits(g), float_bits(wg));
+            ASSERT_EQ(float_bits(m), float_bits(wm));
+            ASSERT_EQ(h, wh);
+        }
+    }
+}
+
 }  // namespace
