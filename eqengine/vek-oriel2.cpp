@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 #include "eqengine/vek-oriel2-api.h"
 #include "eqengine/vek-oriel2-iir.h"
 
@@ -19,10 +21,6 @@ using Section = vek_flib_iir2_tdf2_f32_t;
 // Last low-shelf entry that is fed from the DC remover: entries up to it lift the band
 // below 20 Hz strongly.
 constexpr int kLastDcFedEntry = 12;
-
-void run(Section* s, const float* in, float* out, std::int32_t n) {
-    vek_flib_iir2_tdf2_f32_t_filter(s, in, out, static_cast<std::uint32_t>(n));
-}
 
 // The bass-shelf index function: larger gains give smaller indices.
 float shelf_index(float g) {
@@ -70,38 +68,96 @@ void vek_oriel2_select_high_shelf(const VEK_Oriel2_Working& w, std::int32_t mode
 
 namespace {
 
-// out = out x (fading out) + in x (fading in), over the block.
+// out = out x (fading out) + in x (fading in), over the block: four samples per vector,
+// the falling window read backwards and reversed, the same products and sum as the
+// sample loop. n is a multiple of 8.
 void cross_fade(float* const* in, float* const* out, std::int32_t nch, std::int32_t n) {
+    const float* w = xFadeWin.data();
     for (std::int32_t c = 0; c < nch; ++c) {
         float* o = out[c];
         const float* a = in[c];
-        for (std::int32_t i = 0; i < n; ++i) o[i] = o[i] * xFadeWin[255 - i] + a[i] * xFadeWin[i];
+        for (std::int32_t i = 0; i < n; i += 4) {
+            const __m128 down = _mm_shuffle_ps(_mm_loadu_ps(w + 252 - i), _mm_loadu_ps(w + 252 - i), _MM_SHUFFLE(0, 1, 2, 3));
+            const __m128 up = _mm_loadu_ps(w + i);
+            _mm_storeu_ps(o + i, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(o + i), down), _mm_mul_ps(_mm_loadu_ps(a + i), up)));
+        }
     }
 }
 
+// Sections that run side by side in one lane-filter call.
+struct Lanes {
+    Section* sec[kVekFlibIir2LanesMax];
+    const float* in[kVekFlibIir2LanesMax];
+    float* out[kVekFlibIir2LanesMax];
+    int m = 0;
+    void add(Section* s, const float* x, float* y) {
+        sec[m] = s;
+        in[m] = x;
+        out[m] = y;
+        ++m;
+    }
+    void run(std::int32_t n) {
+        vek_flib_iir2_tdf2_f32_filter_lanes(sec, in, out, m, static_cast<std::uint32_t>(n));
+        m = 0;
+    }
+};
+
+void run_pipelined(const Lanes& a, const Lanes& b, std::int32_t n) {
+    vek_flib_iir2_tdf2_f32_filter_lanes2(a.sec, a.in, a.out, a.m, b.sec, b.in, b.out, b.m,
+                                         static_cast<std::uint32_t>(n));
+}
+
+// A copy of a section that keeps running the set it holds now, with that set's
+// coefficients copied out, so that the section itself may take a new set and a cleared
+// state while the copy finishes the block with the old one.
+struct OutgoingSet {
+    float coef[5];
+    Section sec;
+    void take(const Section* s) {
+        sec = *s;
+        std::memcpy(coef, s->coef, sizeof coef);
+        sec.coef = coef;
+    }
+};
+
+// The sections of all channels run side by side; each one's input is the plane as it
+// stood before the step, exactly as in a channel-by-channel run in which the in-place
+// section of a plane comes after the sections that read it. (One call for all channels
+// measured faster at 8 channels than two calls of 4, despite the register spills.)
 void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
                   std::int32_t nch, std::int32_t n) {
-    for (std::int32_t c = 0; c < nch; ++c) {
-        run(o->dcRemover[c], in[c], scratch[c], n);
-        run(o->delayPath[c], in[c], in[c], n);
-    }
     auto src = [&](int k, std::int32_t c) -> const float* { return k <= kLastDcFedEntry ? scratch[c] : in[c]; };
     const int next = vek_oriel2_select_low_shelf(o->work);
     const int prev = o->lowShelfIndex;
-    if (next == prev) {
-        for (std::int32_t c = 0; c < nch; ++c) run(o->lowShelf[c], src(prev, c), out[c], n);
-        return;
+    // On a change the old set finishes the block into out, while the section takes the
+    // new set from a cleared state and, side by side with the old one, writes into in
+    // (for an entry fed from the delayed input, in place; for one fed from the DC remover,
+    // from scratch).
+    OutgoingSet old[kOriel2Channels];
+    if (next != prev) {
+        for (std::int32_t c = 0; c < nch; ++c) {
+            old[c].take(o->lowShelf[c]);
+            vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
+            vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+        }
+        o->lowShelfIndex = next;
     }
+    // First the DC remover into scratch and the delay path in place, both reading the
+    // input; then the bass shelf, reading one of their outputs. The two steps run as one
+    // pipelined call, the shelf a few samples behind.
+    Lanes first, shelf;
+    for (std::int32_t c = 0; c < nch; ++c) first.add(o->dcRemover[c], in[c], scratch[c]);
+    for (std::int32_t c = 0; c < nch; ++c) first.add(o->delayPath[c], in[c], in[c]);
     for (std::int32_t c = 0; c < nch; ++c) {
-        run(o->lowShelf[c], src(prev, c), out[c], n);
-        vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
-        vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+        if (next == prev) {
+            shelf.add(o->lowShelf[c], src(prev, c), out[c]);
+        } else {
+            shelf.add(&old[c].sec, src(prev, c), out[c]);
+            shelf.add(o->lowShelf[c], src(next, c), in[c]);
+        }
     }
-    o->lowShelfIndex = next;
-    // The new set's output goes into in: for an entry fed from the delayed input, filter
-    // in place; for one fed from the DC remover, from scratch.
-    for (std::int32_t c = 0; c < nch; ++c) run(o->lowShelf[c], src(next, c), in[c], n);
-    cross_fade(in, out, nch, n);
+    run_pipelined(first, shelf, n);
+    if (next != prev) cross_fade(in, out, nch, n);
 }
 
 void high_shelf(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::int32_t nch, std::int32_t n) {
@@ -112,25 +168,30 @@ void high_shelf(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::
     // In the personal mode the loaded set also depends on the fit it was taken from.
     const bool same = key == o->highShelfKey && mode == o->highShelfKeyMode &&
                       (mode != PersonalEQ || o->highShelfFitGeneration == o->work.fitGeneration);
+    Lanes lanes;
     if (same) {
-        for (std::int32_t c = 0; c < nch; ++c) run(o->highShelf[c], in[c], out[c], n);
+        for (std::int32_t c = 0; c < nch; ++c) lanes.add(o->highShelf[c], in[c], out[c]);
+        lanes.run(n);
         return;
     }
+    // The old set finishes the block into out while the section, cleared and holding the
+    // new set, filters the same input in place.
+    OutgoingSet old[kOriel2Channels];
     for (std::int32_t c = 0; c < nch; ++c) {
-        run(o->highShelf[c], in[c], out[c], n);
+        old[c].take(o->highShelf[c]);
         vek_flib_iir2_tdf2_f32_t_reset_state(o->highShelf[c]);
-    }
-    for (std::int32_t c = 0; c < nch; ++c) {
         if (mode == HearingLossEQ) {
             vek_oriel2_load_set(o->highShelf[c], o->work.highShelfTable[row][col]);
         } else {
             VEK_ORIEL2_IIR_SetCoef(o->highShelf[c], o->work.fittedB[col], o->work.fittedA[col]);
         }
+        lanes.add(&old[c].sec, in[c], out[c]);
+        lanes.add(o->highShelf[c], in[c], in[c]);
     }
     o->highShelfKey = key;
     o->highShelfKeyMode = mode;
     o->highShelfFitGeneration = o->work.fitGeneration;
-    for (std::int32_t c = 0; c < nch; ++c) run(o->highShelf[c], in[c], in[c], n);
+    lanes.run(n);
     cross_fade(in, out, nch, n);
 }
 

@@ -89,3 +89,204 @@ std::int32_t vek_flib_iir2_tdf2_f32_t_filter(vek_flib_iir2_tdf2_f32_t* obj, cons
     obj->s2 = vek_flib_flush_state(f.s2);
     return VEK_OK;
 }
+
+namespace {
+
+// G groups of four sections, lane j of group g being section 4 g + j (lanes past m are
+// padding: they read plane 0 and are never stored). Each vector step forms exactly the
+// single-precision operations of Tdf2::step on every lane, so each lane equals the
+// section's own sample loop. Steps of 4 samples: the four planes of a group are loaded,
+// transposed so that one vector holds one sample of the four sections, run through the
+// recurrence, transposed back and stored. All loads of a step come before its stores,
+// which is what makes shared and in-place planes safe.
+template <int G>
+struct LanePass {
+    static constexpr int L = 4 * G;
+    vek_flib_iir2_tdf2_f32_t* const* sec;
+    int m;
+    const float* src[L];
+    float* dst[L];
+    alignas(16) float a1[L], a2[L], b0[L], b1[L], b2[L], s1[L], s2[L];
+    __m128 S1[G], S2[G];
+
+    LanePass(vek_flib_iir2_tdf2_f32_t* const* sections, const float* const* in, float* const* out, int count)
+        : sec(sections), m(count) {
+        for (int k = 0; k < L; ++k) {
+            const int q = k < m ? k : 0;
+            const float* c = sec[q]->coef;
+            src[k] = in[q];
+            dst[k] = k < m ? out[k] : nullptr;
+            a1[k] = c[0];
+            a2[k] = c[1];
+            b0[k] = c[2];
+            b1[k] = c[3];
+            b2[k] = c[4];
+            s1[k] = k < m ? sec[k]->s1 : 0.0f;
+            s2[k] = k < m ? sec[k]->s2 : 0.0f;
+        }
+        for (int g = 0; g < G; ++g) {
+            S1[g] = _mm_load_ps(s1 + 4 * g);
+            S2[g] = _mm_load_ps(s2 + 4 * g);
+        }
+    }
+
+    [[gnu::always_inline]] __m128 step(int g, __m128 x) {
+        const __m128 y = _mm_add_ps(_mm_mul_ps(x, _mm_load_ps(b0 + 4 * g)), S1[g]);
+        S1[g] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(b1 + 4 * g)), _mm_mul_ps(_mm_load_ps(a1 + 4 * g), y)),
+                           S2[g]);
+        S2[g] = _mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(b2 + 4 * g)), _mm_mul_ps(_mm_load_ps(a2 + 4 * g), y));
+        return y;
+    }
+
+    // Samples i .. i + 3 of every lane. The loops are unrolled so that the vectors stay
+    // in registers.
+    [[gnu::always_inline]] void chunk(std::uint32_t i) {
+        __m128 v[G][4];
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) {
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) v[g][j] = _mm_loadu_ps(src[4 * g + j] + i);
+            _MM_TRANSPOSE4_PS(v[g][0], v[g][1], v[g][2], v[g][3]);
+        }
+#pragma GCC unroll 4
+        for (int t = 0; t < 4; ++t)
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g) v[g][t] = step(g, v[g][t]);
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) {
+            _MM_TRANSPOSE4_PS(v[g][0], v[g][1], v[g][2], v[g][3]);
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j)
+                if (dst[4 * g + j]) _mm_storeu_ps(dst[4 * g + j] + i, v[g][j]);
+        }
+    }
+
+    // The last r (1 to 3) samples from i: all of them gathered first, then one vector
+    // step each.
+    void tail(std::uint32_t i, std::uint32_t r) {
+        alignas(16) float t[G][4][4];
+        for (int g = 0; g < G; ++g)
+            for (std::uint32_t s = 0; s < 4; ++s)
+                for (int j = 0; j < 4; ++j) t[g][s][j] = s < r ? src[4 * g + j][i + s] : 0.0f;
+        for (std::uint32_t s = 0; s < r; ++s)
+            for (int g = 0; g < G; ++g) _mm_store_ps(t[g][s], step(g, _mm_load_ps(t[g][s])));
+        for (int g = 0; g < G; ++g)
+            for (int j = 0; j < 4; ++j)
+                if (float* d = dst[4 * g + j])
+                    for (std::uint32_t s = 0; s < r; ++s) d[i + s] = t[g][s][j];
+    }
+
+    // The end states, flushed, back into the sections.
+    void finish() {
+        for (int g = 0; g < G; ++g) {
+            _mm_store_ps(s1 + 4 * g, S1[g]);
+            _mm_store_ps(s2 + 4 * g, S2[g]);
+        }
+        for (int k = 0; k < m; ++k) {
+            sec[k]->s1 = vek_flib_flush_state(s1[k]);
+            sec[k]->s2 = vek_flib_flush_state(s2[k]);
+        }
+    }
+};
+
+struct LaneSet {
+    vek_flib_iir2_tdf2_f32_t* const* sec;
+    const float* const* in;
+    float* const* out;
+    int m;
+};
+
+template <int G>
+void run_one(const LaneSet& a, std::uint32_t n) {
+    LanePass<G> p(a.sec, a.in, a.out, a.m);
+    std::uint32_t i = 0;
+    for (; n - i >= 4; i += 4) p.chunk(i);
+    if (n > i) p.tail(i, n - i);
+    p.finish();
+}
+
+// Two passes, the second one step of 4 samples behind the first: at every sample index
+// the first pass has read and written before the second reads and writes, exactly as if
+// the first had run over the whole block before the second started. The two recursions
+// are independent within a step, so their latencies overlap.
+template <int G1, int G2>
+void run_two(const LaneSet& a, const LaneSet& b, std::uint32_t n) {
+    LanePass<G1> p(a.sec, a.in, a.out, a.m);
+    LanePass<G2> q(b.sec, b.in, b.out, b.m);
+    std::uint32_t i = 0;
+    if (n >= 4) {
+        p.chunk(0);
+        for (i = 4; n - i >= 4; i += 4) {
+            p.chunk(i);
+            q.chunk(i - 4);
+        }
+        q.chunk(i - 4);
+    }
+    if (n > i) {
+        p.tail(i, n - i);
+        q.tail(i, n - i);
+    }
+    p.finish();
+    q.finish();
+}
+
+int groups_of(int m) { return (m + 3) / 4; }
+
+template <int G1>
+void run_two_second(const LaneSet& a, const LaneSet& b, std::uint32_t n) {
+    switch (groups_of(b.m)) {
+        case 1: run_two<G1, 1>(a, b, n); break;
+        case 2: run_two<G1, 2>(a, b, n); break;
+        case 3: run_two<G1, 3>(a, b, n); break;
+        default: run_two<G1, 4>(a, b, n); break;
+    }
+}
+
+bool valid(const LaneSet& a) {
+    if (a.m < 0 || a.m > kVekFlibIir2LanesMax) return false;
+    if (a.m == 0) return true;
+    if (!a.sec || !a.in || !a.out) return false;
+    for (int k = 0; k < a.m; ++k)
+        if (!a.sec[k] || !a.sec[k]->coef || !a.in[k] || !a.out[k]) return false;
+    return true;
+}
+
+void run_lanes(const LaneSet& a, std::uint32_t n) {
+    switch (groups_of(a.m)) {
+        case 0: break;
+        case 1: run_one<1>(a, n); break;
+        case 2: run_one<2>(a, n); break;
+        case 3: run_one<3>(a, n); break;
+        default: run_one<4>(a, n); break;
+    }
+}
+
+}  // namespace
+
+std::int32_t vek_flib_iir2_tdf2_f32_filter_lanes2(vek_flib_iir2_tdf2_f32_t* const* sec1, const float* const* in1,
+                                                  float* const* out1, int m1,
+                                                  vek_flib_iir2_tdf2_f32_t* const* sec2, const float* const* in2,
+                                                  float* const* out2, int m2, std::uint32_t n) {
+    const LaneSet a{sec1, in1, out1, m1}, b{sec2, in2, out2, m2};
+    if (!valid(a) || !valid(b)) return VEK_ERR_INVALID_ARG;
+    if (m1 == 0 || m2 == 0) {
+        run_lanes(a, n);
+        run_lanes(b, n);
+        return VEK_OK;
+    }
+    switch (groups_of(m1)) {
+        case 1: run_two_second<1>(a, b, n); break;
+        case 2: run_two_second<2>(a, b, n); break;
+        case 3: run_two_second<3>(a, b, n); break;
+        default: run_two_second<4>(a, b, n); break;
+    }
+    return VEK_OK;
+}
+
+std::int32_t vek_flib_iir2_tdf2_f32_filter_lanes(vek_flib_iir2_tdf2_f32_t* const* sec, const float* const* in,
+                                                 float* const* out, int m, std::uint32_t n) {
+    const LaneSet a{sec, in, out, m};
+    if (!valid(a)) return VEK_ERR_INVALID_ARG;
+    run_lanes(a, n);
+    return VEK_OK;
+}

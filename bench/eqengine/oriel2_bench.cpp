@@ -2,11 +2,13 @@
 // block) and changing (a new set, a second section run and the cross-fade every block),
 // for 2 and 8 channels.
 //
-// Bound: the engine runs its sections one channel after another, and a second-order
-// section's recursion is a chain of dependent operations from one output to the next
-// (y = b0 x + s1; s1 = (b1 x - a1 y) + s2), so no block can beat (section runs per block)
-// x (one 256-sample run of that recursion). BM_SectionRecursion measures one such run as a
-// plain scalar loop; the steady block runs 3 sections per channel, the changing block 4.
+// Bound: a second-order section's recursion is a chain of dependent operations from one
+// output to the next (y = b0 x + s1; s1 = (b1 x - a1 y) + s2), so no block can beat one
+// 256-sample run of that recursion, BM_SectionRecursion, a plain scalar loop. The engine
+// runs the sections of all channels side by side, four to a vector, and the bass shelf a
+// few samples behind the DC remover and the delay path, so that their chains overlap:
+// the steady 2-channel block (6 sections) comes within a small factor of that one run,
+// and the 8-channel block (24 sections) is bound by arithmetic throughput instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -199,6 +199,33 @@ void BM_iir2_tdf2(benchmark::State& st) {
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// m sections side by side over 256-sample blocks, each on its own plane, through one lane
+// filter call: against m single-section calls (BM_iir2_tdf2 times m), the ratio is what
+// running the recursions side by side gains. The counter is per section sample.
+void BM_iir2_tdf2_lanes(benchmark::State& st) {
+    constexpr std::uint32_t kN = 256;
+    const int m = static_cast<int>(st.range(0));
+    Aligned<float> x(kN * 16), y(kN * 16);
+    fill(x.p, kN * 16);
+    const float coef[5] = {-1.8953f, 0.9216f, 1.0176f, -1.8953f, 0.9040f};
+    vek_flib_iir2_tdf2_f32_t f[16];
+    vek_flib_iir2_tdf2_f32_t* sec[16];
+    const float* in[16];
+    float* out[16];
+    for (int k = 0; k < 16; ++k) {
+        vek_flib_iir2_tdf2_f32_t_initialize(&f[k], coef);
+        sec[k] = &f[k];
+        in[k] = x.p + k * kN;
+        out[k] = y.p + k * kN;
+    }
+    for (auto _ : st) {
+        vek_flib_iir2_tdf2_f32_filter_lanes(sec, in, out, m, kN);
+        benchmark::ClobberMemory();
+    }
+    st.counters["ns_per_sample"] = benchmark::Counter(double(st.iterations()) * kN * m,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
 BENCHMARK(BM_copy_f32)->Apply(sizes);
@@ -216,3 +243,4 @@ BENCHMARK_TEMPLATE(BM_mul2_acc_fc32, false)->Apply(sizes);
 BENCHMARK(BM_mul2_acc_fc32_misaligned)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_iir2_tdf2, true);
 BENCHMARK_TEMPLATE(BM_iir2_tdf2, false);
+BENCHMARK(BM_iir2_tdf2_lanes)->Arg(2)->Arg(4)->Arg(8)->Arg(16);

@@ -72,10 +72,7 @@ void fill(float* p, int n, float v) {
 }
 
 // Both channels by one gain.
-void apply_gain_pair(BIXStereoCh* x, int n, float g) {
-    BIX_ApplyGain(x->left, n, g);
-    BIX_ApplyGain(x->right, n, g);
-}
+void apply_gain_pair(BIXStereoCh* x, int n, float g) { BIX_HaldenScalePair(x, n, g); }
 
 }  // namespace
 

@@ -38,6 +38,8 @@ float BIX_HaldenGetMaxVal(const float* x, int n);
 void BIX_HaldenMaxChan(const float* l, const float* r, float* env, int n);
 // Both channels: x[i] = clamp(x[i] * gains[i], -1, 1).
 void BIX_HaldenApplyGainArray(BIXStereoCh* x, const float* gains, int n);
+// Both channels: x[i] = x[i] * g, the products of BIX_ApplyGain, four at a time.
+void BIX_HaldenScalePair(BIXStereoCh* x, int n, float g);
 
 // ---- sums, in four interleaved partial sums combined as (s0 + s1) + (s2 + s3) ----------
 
@@ -84,7 +86,8 @@ void BIX_HaldenChannelStats(const _BIXHaldenObj* obj, _BIXHaldenChannel* ch, con
 void BIX_HaldenNormTargetUpdate(_BIXHaldenObj* obj);
 // Level target update from the (smoothed) loudness and the second stage's peaks.
 void BIX_HaldenLevelTargetUpdate(_BIXHaldenObj* obj);
-// K-weighted loudness of the output block. work: 2n + 8 floats, 4-byte aligned.
+// K-weighted loudness of the output block. work: 2n + 8 floats, 4-byte aligned (it
+// receives the K-weighted pair, interleaved).
 void BIX_HaldenLoudAnalysis(_BIXHaldenObj* obj, const BIXStereoCh* out, int n, void* work);
 
 // ---- gain ramp ------------------------------------------------------------------------
