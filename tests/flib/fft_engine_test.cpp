@@ -2,6 +2,7 @@
 // and the plan registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "flib/vek-flib-fft-generic-real-f32.h"
 #include "flib/vek-flib-fft-plan-f32.h"
 #include "flib/vek-flib-fft-r-i-f32.h"
+#include "flib/vek-flib-fft-r-n-f32.h"
 
 namespace {
 
@@ -190,9 +192,9 @@ TEST(FftEngine, RealCoreAndWrapperAgainstDft) {
     }
 }
 
-// The vectorised real cores perform the scalar form's operations lane by lane.
-TEST(FftEngine, VectorRealCoresMatchScalarForm) {
-    for (std::uint32_t n : kPow2Sizes) {
+// The vectorised real cores, whatever passes they group the stages into, perform the
+// scalar form's operations lane by lane: every output equals the scalar form's bit for bit.
+void expect_vector_cores_match_scalar(std::uint32_t n) {
         SCOPED_TRACE(n);
         Engine e(n);
         const fc32* tw = e.inst()->twiddles;
@@ -249,7 +251,64 @@ TEST(FftEngine, VectorRealCoresMatchScalarForm) {
         vek_fft::real_core_ola_scalar(n, g.data(), tw, br, ola_g.data());
         EXPECT_EQ(f, g);
         EXPECT_EQ(ola_f, ola_g);
-    }
+
+        // The split front end, the half-zero forward and the overlap-add inverse, each
+        // against the scalar form with plain loops around it.
+        std::vector<std::uint8_t> inst_n(vek_flib_fft_r_n_f32_t_sizeof_instance(n) + 16);
+        std::vector<std::uint8_t> ws_n(vek_flib_fft_r_n_f32_t_sizeof_workspace(n));
+        auto* fn = reinterpret_cast<vek_flib_fft_r_n_f32_t*>(
+            inst_n.data() + (16 - reinterpret_cast<std::uintptr_t>(inst_n.data()) % 16) % 16);
+        ASSERT_EQ(vek_flib_fft_r_n_f32_t_initialize(fn, n), 0);
+        std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
+        ASSERT_EQ(vek_flib_fft_r_n_f32_t_forward(fn, x.data(), re.data(), im.data(), ws_n.data()), 0);
+        for (std::uint32_t k = 0; k <= n / 2; ++k) {
+            EXPECT_EQ(re[k], want[2 * k]) << k;
+            EXPECT_EQ(im[k], want[2 * k + 1]) << k;
+        }
+        std::vector<float> back_n(n);
+        ASSERT_EQ(vek_flib_fft_r_n_f32_t_inverse(fn, re.data(), im.data(), back_n.data(), ws_n.data()), 0);
+        EXPECT_EQ(back_n, y);
+
+        std::vector<float> half(x);
+        std::fill(half.begin() + n / 2, half.end(), 0.0f);
+        std::vector<float> hz(half), hz_spectrum(n + 2), hz_want(n + 2, 0.0f);
+        vek_fft::real_core_scalar(n, hz.data(), tw, br, false);
+        for (std::uint32_t k = 0; k <= n / 2; ++k) {
+            hz_want[2 * k] = hz[k];
+            if (k != 0 && k != n / 2) hz_want[2 * k + 1] = hz[n - k];
+        }
+        // (The half-zero forward and the overlap-add inverse take sizes from 16.)
+        if (n >= 16) {
+            ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward_half_zero(fe, x.data(), hz_spectrum.data(),
+                                                               ws.data()), 0);
+            EXPECT_EQ(hz_spectrum, hz_want);
+        }
+
+        if (n < 16) return;  // so does the overlap-add inverse
+        std::vector<float> ola_out(n / 2), ola_state(x.begin() + n / 2, x.end());
+        std::vector<float> ola_ref(ola_state), ola_out_ref(n / 2);
+        ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(fe, spectrum.data(), ola_out.data(),
+                                                     ola_state.data(), ws.data()), 0);
+        // y holds the scaled inverse; the unscaled one is h folded, as above.
+        for (std::uint32_t m = 0; m < n / 2; ++m) {
+            const float yn = m == 0 ? h[0] : h[m] - h[n - m];
+            const float tail = h[n / 2 - m] + h[n / 2 + m];
+            ola_out_ref[m] = (yn + ola_ref[m]) * scale;
+            ola_ref[m] = m == 0 ? h[n / 2] : tail;
+        }
+        EXPECT_EQ(ola_out, ola_out_ref);
+        EXPECT_EQ(ola_state, ola_ref);
+}
+
+TEST(FftEngine, VectorRealCoresMatchScalarForm) {
+    for (std::uint32_t n : kPow2Sizes) expect_vector_cores_match_scalar(n);
+}
+
+// Sizes whose later stages make several three-stage passes, each pass grouping (three and
+// two, three and three, three, three and two ...) and each first-pass width.
+TEST(FftEngine, VectorRealCoresMatchScalarFormAtLargeSizes) {
+    for (std::uint32_t n : {4096u, 8192u, 16384u, 32768u, 65536u, 131072u})
+        expect_vector_cores_match_scalar(n);
 }
 
 TEST(FftEngine, ComplexCoresAgainstDft) {
