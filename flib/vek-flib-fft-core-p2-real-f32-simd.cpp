@@ -350,135 +350,6 @@ void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, c
     }
 }
 
-// Stages s, 2s and 4s (s >= 32) in one pass. In a group P of 4s values made of the
-// quarters G0 .. G3, the butterfly k of stage s in every quarter, the butterflies k and
-// h - k of stage 2s in both halves and the butterflies k, h - k, s - k and h + k of stage
-// 4s (h = s/2) together read and write the same sixteen positions k, h - k, h + k, s - k
-// of G0 .. G3; so do the edge terms of the three stages, at 0, q, h, h + q of G0 .. G3
-// (q = s/4).
-//
-// TripleAt runs the block whose ascending and descending quadruples in G0 start at
-// a = P + k and b = P + h - k - 3, as PairAt does for its halves. wr and wi are the
-// stage-s twiddles; u and v point at the stage-2s twiddles for k and for h - k - 3; x and
-// y at the stage-4s twiddles for k and for h - k - 3 (those for h + k and s - k - 3 lie
-// h past them). The results are the four stage-4s butterflies k (A), s - k (B), h - k (C)
-// and h + k (D); B and C run along descending indices.
-struct TripleAt {
-    std::ptrdiff_t h, s;
-    VEK_FFT_INLINE void half(const float* a, const float* b, V wr, V wi, V ur, V ui, V vr,
-                             V vi, Four& up, Four& dn) const {
-        const Four f0 = butterfly4(_mm_loadu_ps(a), reverse(_mm_loadu_ps(b)), _mm_loadu_ps(a + h),
-                                   reverse(_mm_loadu_ps(b + h)), wr, wi);
-        const Four f1 = butterfly4(_mm_loadu_ps(a + s), reverse(_mm_loadu_ps(b + s)),
-                                   _mm_loadu_ps(a + s + h), reverse(_mm_loadu_ps(b + s + h)),
-                                   wr, wi);
-        up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);  // stage 2s, butterfly k
-        dn = butterfly4(f0.b, f0.c, f1.b, f1.c, vr, vi);  // h - k
-    }
-    VEK_FFT_INLINE void run(const float* a, const float* b, V wr, V wi, const fc32* u,
-                            const fc32* v, const fc32* x, const fc32* y, Four& A, Four& B,
-                            Four& C, Four& D) const {
-        V ur, ui, vr, vi;
-        load_twiddles(u, ur, ui);
-        load_twiddles_reversed(v, vr, vi);
-        Four up0, dn0, up1, dn1;
-        half(a, b, wr, wi, ur, ui, vr, vi, up0, dn0);
-        half(a + 2 * s, b + 2 * s, wr, wi, ur, ui, vr, vi, up1, dn1);
-        V tr, ti;
-        load_twiddles(x, tr, ti);
-        A = butterfly4(up0.a, up0.e, up1.a, up1.e, tr, ti);
-        load_twiddles_reversed(y + h, tr, ti);
-        B = butterfly4(up0.b, up0.c, up1.b, up1.c, tr, ti);
-        load_twiddles_reversed(y, tr, ti);
-        C = butterfly4(dn0.a, dn0.e, dn1.a, dn1.e, tr, ti);
-        load_twiddles(x + h, tr, ti);
-        D = butterfly4(dn0.b, dn0.c, dn1.b, dn1.c, tr, ti);
-    }
-    // Butterfly j of stage 4s leaves its values at j, 2s - j, 2s + j and 4s - j.
-    VEK_FFT_INLINE void store(float* a, float* b, const Four& A, const Four& B, const Four& C,
-                              const Four& D) const {
-        const std::ptrdiff_t t = 2 * s;
-        const std::ptrdiff_t u = 3 * s;
-        _mm_storeu_ps(a, A.a);
-        _mm_storeu_ps(b, reverse(C.a));
-        _mm_storeu_ps(a + h, D.a);
-        _mm_storeu_ps(b + h, reverse(B.a));
-        _mm_storeu_ps(a + s, B.b);
-        _mm_storeu_ps(b + s, reverse(D.b));
-        _mm_storeu_ps(a + s + h, C.b);
-        _mm_storeu_ps(b + s + h, reverse(A.b));
-        _mm_storeu_ps(a + t, A.c);
-        _mm_storeu_ps(b + t, reverse(C.c));
-        _mm_storeu_ps(a + t + h, D.c);
-        _mm_storeu_ps(b + t + h, reverse(B.c));
-        _mm_storeu_ps(a + u, B.e);
-        _mm_storeu_ps(b + u, reverse(D.e));
-        _mm_storeu_ps(a + u + h, C.e);
-        _mm_storeu_ps(b + u + h, reverse(A.e));
-    }
-};
-
-VEK_FFT_INLINE TripleAt triple_at(std::uint32_t s) {
-    const auto h = static_cast<std::ptrdiff_t>(s / 2);
-    return TripleAt{h, 2 * h};
-}
-
-// The edge terms of a triple pass from the group's values before the pass. The sixteen
-// positions j q + m s (j, m = 0 .. 3) go through the three stages exactly as the values
-// of a 16-point group in the order j + 4m go through stages 4, 8 and 16: stage s merges
-// each quarter's 0, q, h, h + q as a group of four; stage 2s each half's eight as a group
-// of eight, whose one butterfly is its butterfly q; stage 4s all sixteen, whose three
-// butterflies are its butterflies q, 2q and 3q. L receives them in that local order.
-VEK_FFT_INLINE void triple_edges(const float* P, std::uint32_t s, const fc32* w2,
-                                 const fc32* w4, float* L) {
-    const std::uint32_t q = s / 4;
-#pragma GCC unroll 4
-    for (std::uint32_t m = 0; m < 4; ++m) {
-#pragma GCC unroll 4
-        for (std::uint32_t j = 0; j < 4; ++j) L[j + 4 * m] = P[j * q + m * s];
-    }
-    const auto same = [](float v) { return v; };
-#pragma GCC unroll 4
-    for (std::uint32_t m = 0; m < 4; ++m) merge_group(L + 4 * m, 4, w2, same);
-    merge_group(L, 8, w2 + q - 1, same);
-    merge_group(L + 8, 8, w2 + q - 1, same);
-    const fc32 t[3] = {w4[q - 1], w4[2 * q - 1], w4[3 * q - 1]};
-    merge_group(L, 16, t, same);
-}
-
-// The in-place triple pass; its last block covers k = q and runs first, as in stage_x4
-// (the lane of k = q reads and writes only edge positions).
-void stage_triple_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2,
-                     const fc32* w4) {
-    const std::uint32_t h = s / 2;
-    const std::uint32_t q = s / 4;
-    const TripleAt at = triple_at(s);
-    for (std::uint32_t i = 0; i < N; i += 4 * s) {
-        float* P = d + i;
-        float L[16];
-        triple_edges(P, s, w2, w4, L);
-        V wr, wi;
-        Four A, B, C, D;
-        load_last_twiddles(ws, q, wr, wi);
-        at.run(P + q - 3, P + h - q, wr, wi, w2 + q - 4, w2 + h - q - 1, w4 + q - 4,
-               w4 + h - q - 1, A, B, C, D);
-        at.store(P + q - 3, P + h - q, A, B, C, D);
-#pragma GCC unroll 4
-        for (std::uint32_t m = 0; m < 4; ++m) {
-#pragma GCC unroll 4
-            for (std::uint32_t j = 0; j < 4; ++j) P[j * q + m * s] = L[j + 4 * m];
-        }
-        for (std::uint32_t k = 1; k < q - 3; k += 4) {
-            load_twiddles(ws + k - 1, wr, wi);
-            float* a = P + k;
-            float* b = P + h - k - 3;
-            at.run(a, b, wr, wi, w2 + k - 1, w2 + h - k - 4, w4 + k - 1, w4 + h - k - 4, A, B,
-                   C, D);
-            at.store(a, b, A, B, C, D);
-        }
-    }
-}
-
 // The last pass can hand its finished bins to a sink instead of storing them back:
 // two(k, reA, imA, reB, imB) takes bins k .. k + 3 (A, ascending lanes) and bins
 // N/2 - k, N/2 - k - 1, ... (B, descending lanes); one(k, re, im) takes a single bin.
@@ -534,37 +405,6 @@ void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
         at.run(P + k, P + h - k - 3, wr, wi, w2 + k - 1, w2 + h - k - 4, up, dn);
         sink.two(k, up.a, up.e, up.b, up.c);
         sink.two(h + k, dn.b, dn.c, dn.a, dn.e);
-    };
-    for (std::uint32_t k = 1; k < q - 4; k += 4) four(k);
-    four(q - 4);
-}
-
-// Stages N/4, N/2 and N as the last pass (s = N/4): the stage-N butterflies k, h + k,
-// s - k and h - k give the bins k, h + k, s + k and s + h + k and, descending, the bins
-// 2s - k, s + h - k, s - k and h - k. The last block overlaps the one before it.
-template <class Sink>
-void final_triple(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
-                  const fc32* w4, Sink sink) {
-    const std::uint32_t s = N / 4;
-    const std::uint32_t h = s / 2;
-    const std::uint32_t q = s / 4;
-    float L[16];
-    triple_edges(P, s, w2, w4, L);
-    sink.one(0, L[0], 0.0f);
-    sink.one(2 * s, L[8], 0.0f);
-#pragma GCC unroll 7
-    for (std::uint32_t j = 1; j < 8; ++j) sink.one((j % 4) * q + (j / 4) * s, L[j], L[16 - j]);
-    const TripleAt at = triple_at(s);
-    auto four = [&](std::uint32_t k) VEK_FFT_LAMBDA_INLINE {
-        V wr, wi;
-        load_twiddles(ws + k - 1, wr, wi);
-        Four A, B, C, D;
-        at.run(P + k, P + h - k - 3, wr, wi, w2 + k - 1, w2 + h - k - 4, w4 + k - 1,
-               w4 + h - k - 4, A, B, C, D);
-        sink.two(k, A.a, A.e, A.b, A.c);
-        sink.two(h + k, D.a, D.e, D.b, D.c);
-        sink.two(s + k, B.b, B.c, B.a, B.e);
-        sink.two(s + h + k, C.b, C.c, C.a, C.e);
     };
     for (std::uint32_t k = 1; k < q - 4; k += 4) four(k);
     four(q - 4);
@@ -629,45 +469,28 @@ struct FoldSink {
     }
 };
 
-// Stages s0 .. N (s0 = 32 or 64) in as few passes as passes of three stages allow. The
-// short passes come first: a pass of three stages spends the most on the edge terms of
-// each group, which are fewest where the groups are long. The last pass stores in place
-// or hands its bins to the sink.
+// Stages s0 .. N (s0 = 32 or 64), two at a time while two remain; the last pass stores
+// in place or hands its bins to the sink.
 template <class Sink>
 void later_stages(std::uint32_t N, float* d, const fc32* tw, Sink sink,
                   std::uint32_t s0 = 32) {
     constexpr bool kInPlace = std::is_same_v<Sink, InPlace>;
     std::uint32_t off = s0 == 32 ? 1 + 3 : 1 + 3 + 7;  // past stages 8 .. s0/2
     std::uint32_t s = s0;
-    while (s <= N) {
-        std::uint32_t left = 1;  // stages s .. N
-        while ((s << (left - 1)) < N) ++left;
+    for (; 2 * s <= N; s *= 4) {
         const std::uint32_t off2 = off + s / 4 - 1;
-        const std::uint32_t off4 = off2 + s / 2 - 1;
-        if (left % 3 == 0) {
-            if (!kInPlace && left == 3) {
-                if constexpr (!kInPlace) final_triple(N, d, tw + off, tw + off2, tw + off4, sink);
-                return;
-            }
-            stage_triple_x4(N, d, s, tw + off, tw + off2, tw + off4);
-            off = off4 + s - 1;
-            s *= 8;
-        } else if (left >= 2) {  // left = 2, 4, 5, 7, 8 ...
-            if (!kInPlace && left == 2) {
-                if constexpr (!kInPlace) final_pair(N, d, tw + off, tw + off2, sink);
-                return;
-            }
-            stage_pair_x4(N, d, s, tw + off, tw + off2);
-            off = off4;
-            s *= 4;
-        } else {
-            if constexpr (kInPlace) {
-                stage_x4(N, d, s, tw + off);
-            } else {
-                final_single(N, d, tw + off, sink);
-            }
+        if (!kInPlace && 2 * s == N) {
+            if constexpr (!kInPlace) final_pair(N, d, tw + off, tw + off2, sink);
             return;
         }
+        stage_pair_x4(N, d, s, tw + off, tw + off2);
+        off = off2 + s / 2 - 1;
+    }
+    if (s > N) return;
+    if constexpr (kInPlace) {
+        stage_x4(N, d, s, tw + off);
+    } else {
+        final_single(N, d, tw + off, sink);
     }
 }
 
