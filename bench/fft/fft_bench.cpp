@@ -1,4 +1,4 @@
-// Real FFTs of 64 .. 2048 points: the interleaved front end (forward, inverse, half-zero
+// Real FFTs of 64 .. 16384 points: the interleaved front end (forward, inverse, half-zero
 // forward, overlap-add inverse) beside FFTW (single precision, FFTW_MEASURE) and KissFFT
 // (kiss_fftr) on the same data.
 //
@@ -89,10 +89,10 @@ void BM_vek(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_vek<Op::Forward>)->Name("vek/forward")->RangeMultiplier(2)->Range(64, 2048);
-BENCHMARK(BM_vek<Op::Inverse>)->Name("vek/inverse")->RangeMultiplier(2)->Range(64, 2048);
-BENCHMARK(BM_vek<Op::HalfZero>)->Name("vek/forward_half_zero")->RangeMultiplier(2)->Range(64, 2048);
-BENCHMARK(BM_vek<Op::Ola>)->Name("vek/inverse_ola")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_vek<Op::Forward>)->Name("vek/forward")->RangeMultiplier(2)->Range(64, 16384);
+BENCHMARK(BM_vek<Op::Inverse>)->Name("vek/inverse")->RangeMultiplier(2)->Range(64, 16384);
+BENCHMARK(BM_vek<Op::HalfZero>)->Name("vek/forward_half_zero")->RangeMultiplier(2)->Range(64, 16384);
+BENCHMARK(BM_vek<Op::Ola>)->Name("vek/inverse_ola")->RangeMultiplier(2)->Range(64, 16384);
 
 #if VEK_HAVE_FFTW
 // FFTW as its users run it at its best: a plan made with FFTW_MEASURE on arrays from
@@ -126,8 +126,8 @@ void BM_fftw(benchmark::State& state) {
     fftwf_free(cpx);
     fftwf_free(real);
 }
-BENCHMARK(BM_fftw<false>)->Name("fftw/forward")->RangeMultiplier(2)->Range(64, 2048);
-BENCHMARK(BM_fftw<true>)->Name("fftw/inverse")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_fftw<false>)->Name("fftw/forward")->RangeMultiplier(2)->Range(64, 16384);
+BENCHMARK(BM_fftw<true>)->Name("fftw/inverse")->RangeMultiplier(2)->Range(64, 16384);
 #endif
 
 #if VEK_HAVE_KISSFFT
@@ -157,8 +157,8 @@ void BM_kiss(benchmark::State& state) {
     }
     kiss_fftr_free(cfg);
 }
-BENCHMARK(BM_kiss<false>)->Name("kissfft/forward")->RangeMultiplier(2)->Range(64, 2048);
-BENCHMARK(BM_kiss<true>)->Name("kissfft/inverse")->RangeMultiplier(2)->Range(64, 2048);
+BENCHMARK(BM_kiss<false>)->Name("kissfft/forward")->RangeMultiplier(2)->Range(64, 16384);
+BENCHMARK(BM_kiss<true>)->Name("kissfft/inverse")->RangeMultiplier(2)->Range(64, 16384);
 #endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and the plan registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "flib/vek-flib-fft-generic-real-f32.h"
 #include "flib/vek-flib-fft-plan-f32.h"
 #include "flib/vek-flib-fft-r-i-f32.h"
+#include "flib/vek-flib-fft-r-n-f32.h"
 
 namespace {
 
@@ -190,66 +192,124 @@ TEST(FftEngine, RealCoreAndWrapperAgainstDft) {
     }
 }
 
-// The vectorised real cores perform the scalar form's operations lane by lane.
-TEST(FftEngine, VectorRealCoresMatchScalarForm) {
-    for (std::uint32_t n : kPow2Sizes) {
-        SCOPED_TRACE(n);
-        Engine e(n);
-        const fc32* tw = e.inst()->twiddles;
-        const std::uint32_t* br = e.inst()->bitrev;
-        const auto x = random_signal(n, 13 * n);
-        std::vector<float> a(x), b(x);
-        vek_flib_fft_f32_real_core(n, a.data(), tw, br);
-        vek_fft::real_core_scalar(n, b.data(), tw, br, false);
-        // The out-of-place path that the front ends take, with the permutation folded
-        // into its first pass.
-        std::vector<float> o(n);
-        vek_fft::real_forward_from(n, x.data(), o.data(), tw, br);
-        EXPECT_EQ(o, b);
-        // The front ends' forward and inverse, which hand the last pass's bins straight
-        // to their outputs, against the scalar form with its plain packing loops.
-        std::vector<std::uint8_t> inst(vek_flib_fft_r_i_f32_t_sizeof_instance(n) + 16);
-        std::vector<std::uint8_t> ws(vek_flib_fft_r_i_f32_t_sizeof_workspace(n));
-        auto* fe = reinterpret_cast<vek_flib_fft_r_i_f32_t*>(
-            inst.data() + (16 - reinterpret_cast<std::uintptr_t>(inst.data()) % 16) % 16);
-        ASSERT_EQ(vek_flib_fft_r_i_f32_t_initialize(fe, n), 0);
-        std::vector<float> spectrum(n + 2), want(n + 2, 0.0f);
-        ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward(fe, x.data(), spectrum.data(), ws.data()), 0);
-        for (std::uint32_t k = 0; k <= n / 2; ++k) {
-            want[2 * k] = b[k];
-            if (k != 0 && k != n / 2) want[2 * k + 1] = b[n - k];
-        }
-        EXPECT_EQ(spectrum, want);
-        std::vector<float> h(n), back(n), y(n);
-        h[0] = spectrum[0];
-        h[n / 2] = spectrum[n];
-        for (std::uint32_t k = 1; k < n / 2; ++k) {
-            h[k] = spectrum[2 * k] - spectrum[2 * k + 1];
-            h[n - k] = spectrum[2 * k] + spectrum[2 * k + 1];
-        }
-        vek_fft::real_core_scalar(n, h.data(), tw, br, false);
-        const float scale = 1.0f / float(n);
-        y[0] = h[0] * scale;
-        y[n / 2] = h[n / 2] * scale;
-        for (std::uint32_t k = 1; k < n / 2; ++k) {
-            y[k] = (h[k] - h[n - k]) * scale;
-            y[n - k] = (h[k] + h[n - k]) * scale;
-        }
-        ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse(fe, spectrum.data(), back.data(), ws.data()), 0);
-        EXPECT_EQ(back, y);
-
-        for (std::uint32_t k = n / 2 + 1; k < n; ++k) b[k] = -b[k];
-        EXPECT_EQ(a, b);
-        std::vector<float> c(x), d(x);
-        vek_flib_fft_f32_real_core_half_zero(n, c.data(), tw, br);
-        vek_fft::real_core_scalar(n, d.data(), tw, br, true);
-        EXPECT_EQ(c, d);
-        std::vector<float> f(x), g(x), ola_f(x.begin(), x.begin() + n / 2), ola_g(ola_f);
-        vek_flib_fft_f32_real_core_ola(n, f.data(), tw, br, ola_f.data());
-        vek_fft::real_core_ola_scalar(n, g.data(), tw, br, ola_g.data());
-        EXPECT_EQ(f, g);
-        EXPECT_EQ(ola_f, ola_g);
+// The vectorised real cores, however they group the stages into passes, perform the
+// scalar form's operations lane by lane: every output equals the scalar form's bit for bit.
+void expect_vector_cores_match_scalar(std::uint32_t n) {
+    SCOPED_TRACE(n);
+    Engine e(n);
+    const fc32* tw = e.inst()->twiddles;
+    const std::uint32_t* br = e.inst()->bitrev;
+    const auto x = random_signal(n, 13 * n);
+    std::vector<float> a(x), b(x);
+    vek_flib_fft_f32_real_core(n, a.data(), tw, br);
+    vek_fft::real_core_scalar(n, b.data(), tw, br, false);
+    // The out-of-place path that the front ends take, with the permutation folded
+    // into its first pass.
+    std::vector<float> o(n);
+    vek_fft::real_forward_from(n, x.data(), o.data(), tw, br);
+    EXPECT_EQ(o, b);
+    // The front ends' forward and inverse, which hand the last pass's bins straight
+    // to their outputs, against the scalar form with its plain packing loops.
+    std::vector<std::uint8_t> inst(vek_flib_fft_r_i_f32_t_sizeof_instance(n) + 16);
+    std::vector<std::uint8_t> ws(vek_flib_fft_r_i_f32_t_sizeof_workspace(n));
+    auto* fe = reinterpret_cast<vek_flib_fft_r_i_f32_t*>(
+        inst.data() + (16 - reinterpret_cast<std::uintptr_t>(inst.data()) % 16) % 16);
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_initialize(fe, n), 0);
+    std::vector<float> spectrum(n + 2), want(n + 2, 0.0f);
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward(fe, x.data(), spectrum.data(), ws.data()), 0);
+    for (std::uint32_t k = 0; k <= n / 2; ++k) {
+        want[2 * k] = b[k];
+        if (k != 0 && k != n / 2) want[2 * k + 1] = b[n - k];
     }
+    EXPECT_EQ(spectrum, want);
+    std::vector<float> h(n), back(n), y(n);
+    h[0] = spectrum[0];
+    h[n / 2] = spectrum[n];
+    for (std::uint32_t k = 1; k < n / 2; ++k) {
+        h[k] = spectrum[2 * k] - spectrum[2 * k + 1];
+        h[n - k] = spectrum[2 * k] + spectrum[2 * k + 1];
+    }
+    vek_fft::real_core_scalar(n, h.data(), tw, br, false);
+    const float scale = 1.0f / float(n);
+    y[0] = h[0] * scale;
+    y[n / 2] = h[n / 2] * scale;
+    for (std::uint32_t k = 1; k < n / 2; ++k) {
+        y[k] = (h[k] - h[n - k]) * scale;
+        y[n - k] = (h[k] + h[n - k]) * scale;
+    }
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse(fe, spectrum.data(), back.data(), ws.data()), 0);
+    EXPECT_EQ(back, y);
+
+    for (std::uint32_t k = n / 2 + 1; k < n; ++k) b[k] = -b[k];
+    EXPECT_EQ(a, b);
+    std::vector<float> c(x), d(x);
+    vek_flib_fft_f32_real_core_half_zero(n, c.data(), tw, br);
+    vek_fft::real_core_scalar(n, d.data(), tw, br, true);
+    EXPECT_EQ(c, d);
+    std::vector<float> f(x), g(x), ola_f(x.begin(), x.begin() + n / 2), ola_g(ola_f);
+    vek_flib_fft_f32_real_core_ola(n, f.data(), tw, br, ola_f.data());
+    vek_fft::real_core_ola_scalar(n, g.data(), tw, br, ola_g.data());
+    EXPECT_EQ(f, g);
+    EXPECT_EQ(ola_f, ola_g);
+
+    // The split front end, the half-zero forward and the overlap-add inverse, each
+    // against the scalar form with plain loops around it.
+    std::vector<std::uint8_t> inst_n(vek_flib_fft_r_n_f32_t_sizeof_instance(n) + 16);
+    std::vector<std::uint8_t> ws_n(vek_flib_fft_r_n_f32_t_sizeof_workspace(n));
+    auto* fn = reinterpret_cast<vek_flib_fft_r_n_f32_t*>(
+        inst_n.data() + (16 - reinterpret_cast<std::uintptr_t>(inst_n.data()) % 16) % 16);
+    ASSERT_EQ(vek_flib_fft_r_n_f32_t_initialize(fn, n), 0);
+    std::vector<float> re(n / 2 + 1), im(n / 2 + 1);
+    ASSERT_EQ(vek_flib_fft_r_n_f32_t_forward(fn, x.data(), re.data(), im.data(), ws_n.data()), 0);
+    for (std::uint32_t k = 0; k <= n / 2; ++k) {
+        EXPECT_EQ(re[k], want[2 * k]) << k;
+        EXPECT_EQ(im[k], want[2 * k + 1]) << k;
+    }
+    std::vector<float> back_n(n);
+    ASSERT_EQ(
+        vek_flib_fft_r_n_f32_t_inverse(fn, re.data(), im.data(), back_n.data(), ws_n.data()), 0);
+    EXPECT_EQ(back_n, y);
+
+    std::vector<float> half(x);
+    std::fill(half.begin() + n / 2, half.end(), 0.0f);
+    std::vector<float> hz(half), hz_spectrum(n + 2), hz_want(n + 2, 0.0f);
+    vek_fft::real_core_scalar(n, hz.data(), tw, br, false);
+    for (std::uint32_t k = 0; k <= n / 2; ++k) {
+        hz_want[2 * k] = hz[k];
+        if (k != 0 && k != n / 2) hz_want[2 * k + 1] = hz[n - k];
+    }
+    // (The half-zero forward and the overlap-add inverse take sizes from 16.)
+    if (n >= 16) {
+        ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward_half_zero(fe, x.data(), hz_spectrum.data(),
+                                                           ws.data()), 0);
+        EXPECT_EQ(hz_spectrum, hz_want);
+    }
+
+    if (n < 16) return;  // so does the overlap-add inverse
+    std::vector<float> ola_out(n / 2), ola_state(x.begin() + n / 2, x.end());
+    std::vector<float> ola_ref(ola_state), ola_out_ref(n / 2);
+    ASSERT_EQ(vek_flib_fft_r_i_f32_t_inverse_ola(fe, spectrum.data(), ola_out.data(),
+                                                 ola_state.data(), ws.data()), 0);
+    // y holds the scaled inverse; the unscaled one is h folded, as above.
+    for (std::uint32_t m = 0; m < n / 2; ++m) {
+        const float yn = m == 0 ? h[0] : h[m] - h[n - m];
+        const float tail = h[n / 2 - m] + h[n / 2 + m];
+        ola_out_ref[m] = (yn + ola_ref[m]) * scale;
+        ola_ref[m] = m == 0 ? h[n / 2] : tail;
+    }
+    EXPECT_EQ(ola_out, ola_out_ref);
+    EXPECT_EQ(ola_state, ola_ref);
+}
+
+TEST(FftEngine, VectorRealCoresMatchScalarForm) {
+    for (std::uint32_t n : kPow2Sizes) expect_vector_cores_match_scalar(n);
+}
+
+// Sizes beyond the common list, up to 2^17: four to seven passes over the data, with an
+// even and an odd number of later stages after either first-pass width.
+TEST(FftEngine, VectorRealCoresMatchScalarFormAtLargeSizes) {
+    for (std::uint32_t n : {4096u, 8192u, 16384u, 32768u, 65536u, 131072u})
+        expect_vector_cores_match_scalar(n);
 }
 
 TEST(FftEngine, ComplexCoresAgainstDft) {
