@@ -86,7 +86,7 @@ void recompute_sections(_BIXGEQ5BObj* o) {
 
 void run_chain(_BIXGEQ5BObj* o, float* buf, float* W, int n) {
     // The band signal is taken from the first all-pass output.
-    bix_geq_chain<BixBandTap::kFirstAllpass>(
+    bix_geq_chain<BixBandTap::kFirstAllpass, kBixGeq5bMaxSections>(
         buf, W, n, o->nSections, o->warpCoefs, [o](int s) { return o->sectionCoef[s]; }, o->state);
 }
 
