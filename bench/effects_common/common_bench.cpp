@@ -103,6 +103,7 @@ void BM_Cascade12(benchmark::State& state) {
 template <int S>
 void scalar_interleaved(float* buf, int n, const float* coefs, float* state) {
     float s1[S], s2[S];
+#pragma GCC unroll 4
     for (int k = 0; k < S; ++k) {
         s1[k] = state[2 * k];
         s2[k] = state[2 * k + 1];
@@ -119,6 +120,7 @@ void scalar_interleaved(float* buf, int n, const float* coefs, float* state) {
         }
         buf[i] = v;
     }
+#pragma GCC unroll 4
     for (int k = 0; k < S; ++k) {
         state[2 * k] = bix_flush_state(s1[k]);
         state[2 * k + 1] = bix_flush_state(s2[k]);

@@ -74,10 +74,33 @@ void sections_lanes(float* buf, int n, const float* coefs, float* state) {
     for (int k = 0; k < 2 * M; ++k) state[k] = bix_flush_state(out[k]);
 }
 
+// Two sections sample by sample in one scalar loop, the second on the first one's output
+// of the same sample, each with the arithmetic of BIX_Iir2ndTdf2. For a pair this measures
+// a little faster than two lanes of a vector.
+void section_pair(float* buf, int n, const float* coefs, float* state) {
+    const float* c = coefs;
+    const float* d = coefs + 5;
+    float s1 = state[0], s2 = state[1], t1 = state[2], t2 = state[3];
+    for (int i = 0; i < n; ++i) {
+        const float x = buf[i];
+        const float y = c[0] * x + s1;
+        s1 = c[1] * x + c[3] * y + s2;
+        s2 = c[2] * x + c[4] * y;
+        const float z = d[0] * y + t1;
+        t1 = d[1] * y + d[3] * z + t2;
+        t2 = d[2] * y + d[4] * z;
+        buf[i] = z;
+    }
+    state[0] = bix_flush_state(s1);
+    state[1] = bix_flush_state(s2);
+    state[2] = bix_flush_state(t1);
+    state[3] = bix_flush_state(t2);
+}
+
 // m sections (2..kMaxLanes) in one pass over the block.
 void sections_pass(float* buf, int n, const float* coefs, float* state, int m) {
     switch (m) {
-        case 2: sections_lanes<2>(buf, n, coefs, state); break;
+        case 2: section_pair(buf, n, coefs, state); break;
         case 3: sections_lanes<3>(buf, n, coefs, state); break;
         case 4: sections_lanes<4>(buf, n, coefs, state); break;
         case 5: sections_lanes<5>(buf, n, coefs, state); break;
