@@ -82,9 +82,12 @@ inline void scatter(const __m128* src, float* dst, int stride, int m) {
 // V = (M + 3) / 4 vectors. S::kSignals signals pass from section to section and
 // S::kStates state vectors belong to each lane; s.step(st, in, out) runs one step of all
 // lanes; S::kSkew is the hand-over distance D in steps (a power of two), long enough to
-// cover one section's latency from input to output. Lane 0 takes signal k from src[k][t] when bit k of kSrc is set (0 otherwise);
-// signal k of the last section goes to dst[k] when bit k of kDst is set. src and dst may be
-// the same arrays. st holds the states before and after the block of n >= 1 samples.
+// cover one section's latency from input to output. Lane 0 takes signal k from src[k][t]
+// when bit k of kSrc is set (0 otherwise); signal k of the last section goes to dst[k]
+// when bit k of kDst is set. src and dst may be the same arrays: sample t is read before
+// sample t - (M - 1) D is written. st holds the states before and after the block of
+// n >= 1 samples. The outputs of the last D steps wait in a ring until the next lane
+// takes them.
 template <int M, unsigned kSrc, unsigned kDst, class S>
 inline void run(const S& s, __m128 (&st)[S::kStates][(M + 3) / 4], const float* const* src,
                 float* const* dst, int n) {
