@@ -226,12 +226,12 @@ struct Geq10 {
     std::vector<float> want = std::vector<float>(60, 0.0f);
 };
 
-TEST(SideBySideGeq10b, BitsOfPlainRecursionAtEveryRateMonoAndStereo) {
+TEST(SideBySideGeq10b, BitsOfPlainRecursionAtEveryRateForOneToThreeChannels) {
     std::mt19937 rng(10);
     std::uniform_int_distribution<int> bandGain(725, 23060), inputGain(8192, 32767);
     for (const Geq10Rate& rate : kGeq10Rates)
-        for (int channels : {1, 2}) {
-            Geq10 ch[2];
+        for (int channels : {1, 2, 3}) {
+            Geq10 ch[3];
             for (int c = 0; c < channels; ++c) {
                 ASSERT_EQ(BIX_GEQ10B_CreateObj(&ch[c].obj, ch[c].mem.data(), nullptr, nullptr), 0);
                 ASSERT_EQ(rate.init(ch[c].obj), 0);
@@ -246,12 +246,12 @@ TEST(SideBySideGeq10b, BitsOfPlainRecursionAtEveryRateMonoAndStereo) {
                         // Unity input gain in the first round, a reduction in the second.
                         BIX_GEQ10B_SetInputGain(o, round == 0 ? 32767 : static_cast<std::int16_t>(inputGain(rng)));
                     }
-                    std::vector<float> got[2], ref[2];
+                    std::vector<float> got[3], ref[3];
                     for (int c = 0; c < channels; ++c) {
                         got[c] = noise(rng, n);
                         ref[c] = got[c];
                     }
-                    // Both channels through one workspace, the way the post-mix runs them.
+                    // All channels through one workspace, the way the post-mix runs them.
                     for (int c = 0; c < channels; ++c)
                         ASSERT_EQ(BIX_GEQ10B_Process(ch[c].obj, got[c].data(), n, ws.data()), 0);
                     for (int c = 0; c < channels; ++c) {
