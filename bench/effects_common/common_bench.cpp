@@ -1,6 +1,8 @@
 // Cost of the common effect library's hot paths: the second-order kernel (one section
-// and a 12-section cascade) in ns per sample against the latency bound of a scalar
-// biquad, and the 10-band and active EQs per 512-sample stereo frame.
+// and cascades of 2 to 12 sections) in ns per sample against the latency bound of a
+// scalar biquad, and the 10-band and active EQs per 512-sample stereo frame. The cascade
+// and the 10-band EQ also run their former scalar paths (one chain at a time) as *Scalar,
+// so that the lane paths read as a ratio to them.
 //
 // Latency bound: per sample, the recursion y = b0 x + s1, s1 = (b1 x + a1 y) + s2 runs
 // through one multiply and three adds in series (a1 y, + b1 x, + s2, + b0 x of the next
@@ -13,11 +15,14 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "effects/common/bix_aeq.h"
 #include "effects/common/bix_filters.h"
 #include "effects/common/bix_geq10b.h"
+#include "effects/common/bix_geq_section.h"
+#include "effects/common/bix_math.h"
 
 namespace {
 
@@ -93,13 +98,73 @@ void BM_Cascade12(benchmark::State& state) {
     set_per_sample(state, static_cast<std::int64_t>(n) * 12);
 }
 
+// The cascade as it ran before the lanes: S sections sample by sample in one scalar loop,
+// groups of 4, then 2, then single sections, then the trailing gain.
+template <int S>
+void scalar_interleaved(float* buf, int n, const float* coefs, float* state) {
+    float s1[S], s2[S];
+#pragma GCC unroll 4
+    for (int k = 0; k < S; ++k) {
+        s1[k] = state[2 * k];
+        s2[k] = state[2 * k + 1];
+    }
+    for (int i = 0; i < n; ++i) {
+        float v = buf[i];
+#pragma GCC unroll 4
+        for (int k = 0; k < S; ++k) {
+            const float* c = coefs + 5 * k;
+            const float y = c[0] * v + s1[k];
+            s1[k] = c[1] * v + c[3] * y + s2[k];
+            s2[k] = c[2] * v + c[4] * y;
+            v = y;
+        }
+        buf[i] = v;
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < S; ++k) {
+        state[2 * k] = bix_flush_state(s1[k]);
+        state[2 * k + 1] = bix_flush_state(s2[k]);
+    }
+}
+
+void scalar_cascade(float* buf, int n, const float* coefs, float* state, int nSections) {
+    int k = 0;
+    for (; k + 4 <= nSections; k += 4) scalar_interleaved<4>(buf, n, coefs + 5 * k, state + 2 * k);
+    for (; k + 2 <= nSections; k += 2) scalar_interleaved<2>(buf, n, coefs + 5 * k, state + 2 * k);
+    for (; k < nSections; ++k) BIX_Iir2ndTdf2(buf, n, coefs + 5 * k, state + 2 * k);
+    BIX_ApplyGain(buf, n, coefs[5 * nSections]);
+}
+
+template <bool kScalar>
+void BM_CascadeN(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int sections = static_cast<int>(state.range(1));
+    const std::vector<float> x = noise(n, 2), coefs = cascade(sections);
+    alignas(16) float buf[512];
+    std::vector<float> st(2 * sections, 0.0f);
+    for (auto _ : state) {
+        std::memcpy(buf, x.data(), n * sizeof(float));
+        if (kScalar)
+            scalar_cascade(buf, n, coefs.data(), st.data(), sections);
+        else
+            BIX_Iir2ndTdf2Cascaded(buf, n, coefs.data(), st.data(), sections);
+        benchmark::DoNotOptimize(buf);
+    }
+    set_per_sample(state, static_cast<std::int64_t>(n) * sections);
+}
+void BM_Cascade(benchmark::State& state) { BM_CascadeN<false>(state); }
+void BM_CascadeScalar(benchmark::State& state) { BM_CascadeN<true>(state); }
+
 BENCHMARK(BM_LatencyBound)->Arg(64)->Arg(256)->Arg(512);
 BENCHMARK(BM_Biquad)->Arg(64)->Arg(256)->Arg(512);
 BENCHMARK(BM_Cascade12)->Arg(64)->Arg(256)->Arg(512);
+BENCHMARK(BM_Cascade)->ArgsProduct({{512}, {2, 3, 4, 6, 8, 12, 24}});
+BENCHMARK(BM_CascadeScalar)->ArgsProduct({{512}, {2, 3, 4, 6, 8, 12, 24}});
 
 constexpr int kFrame = 512;
 
-void BM_Geq10bStereoFrame(benchmark::State& state) {
+template <bool kScalar>
+void Geq10bStereoFrame(benchmark::State& state) {
     std::vector<std::uint8_t> ml(BIX_GEQ10B_GetObjSize()), mr(BIX_GEQ10B_GetObjSize());
     _BIXGEQ10BObj *l = nullptr, *r = nullptr;
     BIX_GEQ10B_CreateObj(&l, ml.data(), nullptr, nullptr);
@@ -113,14 +178,25 @@ void BM_Geq10bStereoFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::memcpy(bl, xl.data(), sizeof bl);
         std::memcpy(br, xr.data(), sizeof br);
-        BIX_GEQ10B_Process(l, bl, kFrame, ws);
-        BIX_GEQ10B_Process(r, br, kFrame, ws);
+        if (kScalar) {
+            // The former path: the band sections one after another through the workspace.
+            for (auto [o, b] : {std::pair{l, bl}, std::pair{r, br}})
+                bix_geq_chain_sequential<BixBandTap::kOuterMinusInput>(
+                    b, ws, kFrame, o->nBands, o->warpCoefs,
+                    [o](int k) { return 0.5f * o->bandCoef[k]; }, o->state);
+        } else {
+            BIX_GEQ10B_Process(l, bl, kFrame, ws);
+            BIX_GEQ10B_Process(r, br, kFrame, ws);
+        }
         benchmark::DoNotOptimize(bl);
         benchmark::DoNotOptimize(br);
     }
     set_per_sample(state, kFrame);
 }
+void BM_Geq10bStereoFrame(benchmark::State& state) { Geq10bStereoFrame<false>(state); }
+void BM_Geq10bStereoFrameScalar(benchmark::State& state) { Geq10bStereoFrame<true>(state); }
 BENCHMARK(BM_Geq10bStereoFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Geq10bStereoFrameScalar)->Unit(benchmark::kMicrosecond);
 
 // Full size: a 24th-order cascade and a 128th-order (129-tap) FIR per channel.
 void BM_AeqStereoFrame(benchmark::State& state) {

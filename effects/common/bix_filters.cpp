@@ -1,6 +1,9 @@
 #include "effects/common/bix_filters.h"
 
+#include <emmintrin.h>
+
 #include "effects/common/bix_math.h"
+#include "effects/common/bix_wavefront_simd.h"
 
 void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]) {
     const float b0 = coefs[0], b1 = coefs[1], b2 = coefs[2], a1 = coefs[3], a2 = coefs[4];
@@ -32,35 +35,82 @@ void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]) {
 
 namespace {
 
-// S consecutive sections run sample by sample in one pass: section k works on sample i
-// while section k + 1 is still on sample i - 1, so the recursions of the S sections
-// overlap instead of each waiting for its own latency chain. Every section does exactly
-// the arithmetic of BIX_Iir2ndTdf2, so the result is bit for bit the same as running the
-// sections one after another.
-template <int S>
-void sections_interleaved(float* buf, int n, const float* coefs, float* state) {
-    float s1[S], s2[S];
-#pragma GCC unroll 4
-    for (int k = 0; k < S; ++k) {
-        s1[k] = state[2 * k];
-        s2[k] = state[2 * k + 1];
-    }
-    for (int i = 0; i < n; ++i) {
-        float v = buf[i];
-#pragma GCC unroll 4
-        for (int k = 0; k < S; ++k) {
-            const float* c = coefs + 5 * k;
-            const float y = c[0] * v + s1[k];
-            s1[k] = c[1] * v + c[3] * y + s2[k];
-            s2[k] = c[2] * v + c[4] * y;
-            v = y;
+// Second-order sections in SSE lanes, one lane per section (see bix_wavefront_simd.h),
+// each with the arithmetic of BIX_Iir2ndTdf2.
+template <int V>
+struct BiquadLanes {
+    static constexpr int kSignals = 1;
+    static constexpr int kStates = 2;  // s1, s2
+    static constexpr int kSkew = 4;
+    __m128 b0[V], b1[V], b2[V], a1[V], a2[V];
+
+    void step(__m128 (&st)[2][V], const __m128 (&in)[1][V], __m128 (&out)[1][V]) const {
+#pragma GCC unroll 3
+        for (int i = 0; i < V; ++i) {
+            const __m128 x = in[0][i];
+            const __m128 y = _mm_add_ps(_mm_mul_ps(b0[i], x), st[0][i]);
+            st[0][i] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(b1[i], x), _mm_mul_ps(a1[i], y)), st[1][i]);
+            st[1][i] = _mm_add_ps(_mm_mul_ps(b2[i], x), _mm_mul_ps(a2[i], y));
+            out[0][i] = y;
         }
-        buf[i] = v;
     }
-#pragma GCC unroll 4
-    for (int k = 0; k < S; ++k) {
-        state[2 * k] = bix_flush_state(s1[k]);
-        state[2 * k + 1] = bix_flush_state(s2[k]);
+};
+
+template <int M>
+void sections_lanes(float* buf, int n, const float* coefs, float* state) {
+    constexpr int V = (M + 3) / 4;
+    BiquadLanes<V> s;
+    __m128* c[5] = {s.b0, s.b1, s.b2, s.a1, s.a2};
+    for (int f = 0; f < 5; ++f) bix_wavefront::gather<V>(c[f], coefs + f, 5, M);
+    __m128 st[2][V];
+    bix_wavefront::gather<V>(st[0], state, 2, M);
+    bix_wavefront::gather<V>(st[1], state + 1, 2, M);
+    const float* src[1] = {buf};
+    float* dst[1] = {buf};
+    bix_wavefront::run<M, 1u, 1u>(s, st, src, dst, n);
+    alignas(16) float out[2 * M];
+    bix_wavefront::scatter<V>(st[0], out, 2, M);
+    bix_wavefront::scatter<V>(st[1], out + 1, 2, M);
+    for (int k = 0; k < 2 * M; ++k) state[k] = bix_flush_state(out[k]);
+}
+
+// Two sections sample by sample in one scalar loop, the second on the first one's output
+// of the same sample, each with the arithmetic of BIX_Iir2ndTdf2. For a pair this measures
+// a little faster than two lanes of a vector.
+void section_pair(float* buf, int n, const float* coefs, float* state) {
+    const float* c = coefs;
+    const float* d = coefs + 5;
+    float s1 = state[0], s2 = state[1], t1 = state[2], t2 = state[3];
+    for (int i = 0; i < n; ++i) {
+        const float x = buf[i];
+        const float y = c[0] * x + s1;
+        s1 = c[1] * x + c[3] * y + s2;
+        s2 = c[2] * x + c[4] * y;
+        const float z = d[0] * y + t1;
+        t1 = d[1] * y + d[3] * z + t2;
+        t2 = d[2] * y + d[4] * z;
+        buf[i] = z;
+    }
+    state[0] = bix_flush_state(s1);
+    state[1] = bix_flush_state(s2);
+    state[2] = bix_flush_state(t1);
+    state[3] = bix_flush_state(t2);
+}
+
+// m sections (2..kMaxLanes) in one pass over the block.
+void sections_pass(float* buf, int n, const float* coefs, float* state, int m) {
+    switch (m) {
+        case 2: section_pair(buf, n, coefs, state); break;
+        case 3: sections_lanes<3>(buf, n, coefs, state); break;
+        case 4: sections_lanes<4>(buf, n, coefs, state); break;
+        case 5: sections_lanes<5>(buf, n, coefs, state); break;
+        case 6: sections_lanes<6>(buf, n, coefs, state); break;
+        case 7: sections_lanes<7>(buf, n, coefs, state); break;
+        case 8: sections_lanes<8>(buf, n, coefs, state); break;
+        case 9: sections_lanes<9>(buf, n, coefs, state); break;
+        case 10: sections_lanes<10>(buf, n, coefs, state); break;
+        case 11: sections_lanes<11>(buf, n, coefs, state); break;
+        default: sections_lanes<12>(buf, n, coefs, state); break;
     }
 }
 
@@ -73,9 +123,17 @@ void BIX_Iir2ndTdf2Cascaded(float* buf, int n, const float* coefs, float* state,
         return;
     }
     int k = 0;
-    if (n > 0) {
-        for (; k + 4 <= nSections; k += 4) sections_interleaved<4>(buf, n, coefs + 5 * k, state + 2 * k);
-        for (; k + 2 <= nSections; k += 2) sections_interleaved<2>(buf, n, coefs + 5 * k, state + 2 * k);
+    if (n > 0 && nSections >= 2) {
+        // Passes of equal size, as few as the lanes allow.
+        constexpr int kLanes = bix_wavefront::kMaxLanes;
+        const int passes = (nSections + kLanes - 1) / kLanes;
+        for (int p = 0; p < passes; ++p) {
+            const int m = (nSections - k) / (passes - p);
+            if (m >= 2) {
+                sections_pass(buf, n, coefs + 5 * k, state + 2 * k, m);
+                k += m;
+            }
+        }
     }
     for (; k < nSections; ++k) BIX_Iir2ndTdf2(buf, n, coefs + 5 * k, state + 2 * k);
     BIX_ApplyGain(buf, n, coefs[5 * nSections]);

@@ -164,7 +164,7 @@ std::int32_t BIX_GEQ10B_Process(_BIXGEQ10BObj* obj, float* buf, int n, void* ws)
     if (!ws) return BIX_ERR_OUT_OF_RANGE;
     if (obj->inputGain != 1.0f) BIX_ApplyGain(buf, n, obj->inputGain);
     float* W = reinterpret_cast<float*>(vek_round_up(reinterpret_cast<std::uintptr_t>(ws), 8));
-    bix_geq_chain<BixBandTap::kOuterMinusInput>(
+    bix_geq_chain<BixBandTap::kOuterMinusInput, kBixGeq10bMaxBands>(
         buf, W, n, obj->nBands, obj->warpCoefs, [obj](int b) { return 0.5f * obj->bandCoef[b]; },
         obj->state);
     return BIX_OK;

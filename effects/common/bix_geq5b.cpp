@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "effects/common/bix_geq5b_tables.h"
 #include "effects/common/bix_geq_section.h"
 #include "effects/common/bix_math.h"
@@ -84,7 +86,7 @@ void recompute_sections(_BIXGEQ5BObj* o) {
 
 void run_chain(_BIXGEQ5BObj* o, float* buf, float* W, int n) {
     // The band signal is taken from the first all-pass output.
-    bix_geq_chain<BixBandTap::kFirstAllpass>(
+    bix_geq_chain<BixBandTap::kFirstAllpass, kBixGeq5bMaxSections>(
         buf, W, n, o->nSections, o->warpCoefs, [o](int s) { return o->sectionCoef[s]; }, o->state);
 }
 
@@ -93,6 +95,25 @@ void produce(_BIXGEQ5BObj* o, std::uint32_t flat, float* buf, float* W, int n) {
         BIX_ApplyGain(buf, n, o->bandGain[0]);
     else
         run_chain(o, buf, W, n);
+}
+
+// buf[i] = old[i] (1 - t) + buf[i] t with t = i * inv, four samples at a time and then one
+// at a time; the sample index converts to float exactly, so each sample has the scalar bits.
+void cross_fade(float* buf, const float* old, int n, float inv) {
+    const __m128 one = _mm_set1_ps(1.0f), invv = _mm_set1_ps(inv);
+    __m128i idx = _mm_setr_epi32(0, 1, 2, 3);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 t = _mm_mul_ps(_mm_cvtepi32_ps(idx), invv);
+        const __m128 faded = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(old + i), _mm_sub_ps(one, t)),
+                                        _mm_mul_ps(_mm_loadu_ps(buf + i), t));
+        _mm_storeu_ps(buf + i, faded);
+        idx = _mm_add_epi32(idx, _mm_set1_epi32(4));
+    }
+    for (; i < n; ++i) {
+        const float t = static_cast<float>(i) * inv;
+        buf[i] = old[i] * (1.0f - t) + buf[i] * t;
+    }
 }
 
 }  // namespace
@@ -188,12 +209,7 @@ std::int32_t BIX_GEQ5B_Process(_BIXGEQ5BObj* obj, float* buf, int n, void* ws) {
         obj->recompute = 0;
     }
     produce(obj, obj->flat, buf, W, n);
-    if (changed) {
-        for (int i = 0; i < n; ++i) {
-            const float t = static_cast<float>(i) * obj->invBlockSize;
-            buf[i] = old[i] * (1.0f - t) + buf[i] * t;
-        }
-    }
+    if (changed) cross_fade(buf, old, n, obj->invBlockSize);
     return BIX_OK;
 }
 

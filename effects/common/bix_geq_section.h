@@ -7,6 +7,10 @@
 // A section's state holds {x, a, b, v, c, e} of the previous sample.
 #pragma once
 
+#include <emmintrin.h>
+
+#include "effects/common/bix_wavefront_simd.h"
+
 enum class BixBandTap { kOuterMinusInput, kFirstAllpass };
 
 struct BixGeqState {
@@ -63,10 +67,10 @@ inline void bix_geq_section(float* buf, float* W, int n, float w, float k, float
 }
 
 // Runs sections 0..nSections-1 over the block in turn, section s with warp[s], k(s) and
-// its six state floats.
+// its six state floats, one section after another.
 template <BixBandTap kTap, class K>
-inline void bix_geq_chain(float* buf, float* W, int n, int nSections, const float* warp, K k,
-                          float* state) {
+inline void bix_geq_chain_sequential(float* buf, float* W, int n, int nSections, const float* warp,
+                                     K k, float* state) {
     const int last = nSections - 1;
     for (int s = 0; s <= last; ++s) {
         float* st = state + 6 * s;
@@ -76,5 +80,110 @@ inline void bix_geq_chain(float* buf, float* W, int n, int nSections, const floa
             bix_geq_section<kTap, false, false>(buf, W, n, warp[s], k(s), st);
         else
             bix_geq_section<kTap, false, true>(buf, W, n, warp[s], k(s), st);
+    }
+}
+
+// Band sections in SSE lanes, one lane per section (see bix_wavefront_simd.h). Signal 0
+// is buf and signal 1 is W; the chain's first section gets W = 0, which makes its u exactly
+// the 0 of bix_geq_step, and the last section's u - d + e is the chain's output.
+template <BixBandTap kTap, int V>
+struct BixGeqLanes {
+    static constexpr int kSignals = 2;
+    static constexpr int kStates = 6;  // x, a, b, v, c, e of the previous sample
+    static constexpr int kSkew = 4;
+    __m128 w[V], k[V];
+
+    void step(__m128 (&st)[6][V], const __m128 (&in)[2][V], __m128 (&out)[2][V]) const {
+        const __m128 half = _mm_set1_ps(0.5f);
+#pragma GCC unroll 3
+        for (int i = 0; i < V; ++i) {
+            const __m128 X = _mm_mul_ps(half, in[0][i]);
+            const __m128 U = _mm_mul_ps(half, in[1][i]);
+            const __m128 A = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(X, st[1][i]), w[i]), st[0][i]);
+            const __m128 B = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(A, st[2][i]), w[i]), st[1][i]);
+            const __m128 D = kTap == BixBandTap::kOuterMinusInput ? _mm_mul_ps(_mm_sub_ps(B, X), k[i])
+                                                                  : _mm_mul_ps(k[i], A);
+            const __m128 Vv = _mm_add_ps(U, D);
+            const __m128 C = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(Vv, st[4][i]), w[i]), st[3][i]);
+            const __m128 E = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(C, st[5][i]), w[i]), st[4][i]);
+            out[0][i] = _mm_add_ps(B, X);
+            out[1][i] = _mm_add_ps(_mm_sub_ps(U, D), E);
+            st[0][i] = X;
+            st[1][i] = A;
+            st[2][i] = B;
+            st[3][i] = Vv;
+            st[4][i] = C;
+            st[5][i] = E;
+        }
+    }
+};
+
+// Sections in one pass at most: one vector. Wider passes hold more state than the
+// registers do and measured no faster.
+inline constexpr int kBixGeqPassLanes = 4;
+
+// Sections first .. first + M - 1 (M <= kBixGeqPassLanes) of a chain in one pass: W comes
+// from the previous pass (0 for the chain's first section, kFirst) and goes to the next
+// one; the chain's last section (kLast) writes buf.
+template <BixBandTap kTap, int M, bool kFirst, bool kLast, class K>
+inline void bix_geq_pass(float* buf, float* W, int n, int first, const float* warp, K k,
+                         float* state) {
+    constexpr int V = (M + 3) / 4;
+    BixGeqLanes<kTap, V> s;
+    float kv[M];
+    for (int g = 0; g < M; ++g) kv[g] = k(first + g);
+    bix_wavefront::gather<V>(s.w, warp + first, 1, M);
+    bix_wavefront::gather<V>(s.k, kv, 1, M);
+    __m128 st[6][V];
+    float* sec = state + 6 * first;
+    for (int f = 0; f < 6; ++f) bix_wavefront::gather<V>(st[f], sec + f, 6, M);
+    const float* src[2] = {buf, W};
+    float* dst[2] = {buf, kLast ? buf : W};
+    bix_wavefront::run<M, kFirst ? 1u : 3u, kLast ? 2u : 3u>(s, st, src, dst, n);
+    for (int f = 0; f < 6; ++f) bix_wavefront::scatter<V>(st[f], sec + f, 6, M);
+}
+
+// m sections, 2 <= m <= kMax <= kBixGeqPassLanes.
+template <BixBandTap kTap, bool kFirst, bool kLast, int kMax, int M = 2, class K>
+inline void bix_geq_pass(float* buf, float* W, int n, int first, int m, const float* warp, K k,
+                         float* state) {
+    if constexpr (M < kMax) {
+        if (m > M) {
+            bix_geq_pass<kTap, kFirst, kLast, kMax, M + 1>(buf, W, n, first, m, warp, k, state);
+            return;
+        }
+    }
+    bix_geq_pass<kTap, M, kFirst, kLast>(buf, W, n, first, warp, k, state);
+}
+
+// Runs sections 0..nSections-1 over the block, section s with warp[s], k(s) and its six
+// state floats: every section does the arithmetic of bix_geq_section on every sample, so
+// the result has the bits of bix_geq_chain_sequential. The sections run four at a time side
+// by side in SSE lanes, in passes of equal size that hand W on through the workspace.
+// nSections is at most kMaxSections.
+template <BixBandTap kTap, int kMaxSections, class K>
+inline void bix_geq_chain(float* buf, float* W, int n, int nSections, const float* warp, K k,
+                          float* state) {
+    constexpr int kMax = kMaxSections < kBixGeqPassLanes ? kMaxSections : kBixGeqPassLanes;
+    if (n < 1 || nSections < 1) return;
+    if (nSections < 2) {
+        bix_geq_chain_sequential<kTap>(buf, W, n, nSections, warp, k, state);
+        return;
+    }
+    // Passes of 2..kBixGeqPassLanes sections, sizes as equal as they come.
+    const int passes = (nSections + kMax - 1) / kMax;
+    int first = 0;
+    for (int p = 0; p < passes; ++p) {
+        const int m = (nSections - first) / (passes - p);
+        const bool kFirstPass = p == 0, kLastPass = p == passes - 1;
+        if (kFirstPass && kLastPass)
+            bix_geq_pass<kTap, true, true, kMax>(buf, W, n, first, m, warp, k, state);
+        else if (kFirstPass)
+            bix_geq_pass<kTap, true, false, kMax>(buf, W, n, first, m, warp, k, state);
+        else if (kLastPass)
+            bix_geq_pass<kTap, false, true, kMax>(buf, W, n, first, m, warp, k, state);
+        else
+            bix_geq_pass<kTap, false, false, kMax>(buf, W, n, first, m, warp, k, state);
+        first += m;
     }
 }

@@ -3,15 +3,26 @@
 #include <cstddef>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "effects/common/bix_filters.h"
 #include "effects/common/bix_math_tables.h"
 
+// Both loops work element by element, four at a time and then one at a time; each element
+// gets exactly the scalar expression, so the results do not depend on the grouping.
 void BIX_ApplyGain(float* buf, int n, float g) {
-    for (int i = n - 1; i >= 0; --i) buf[i] *= g;
+    const __m128 gv = _mm_set1_ps(g);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(buf + i, _mm_mul_ps(_mm_loadu_ps(buf + i), gv));
+    for (; i < n; ++i) buf[i] *= g;
 }
 
 void BIX_MixAndScale(float* a, const float* b, int n, float g) {
-    for (int i = n - 1; i >= 0; --i) a[i] = (b[i] + a[i]) * g;
+    const __m128 gv = _mm_set1_ps(g);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_ps(a + i, _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(b + i), _mm_loadu_ps(a + i)), gv));
+    for (; i < n; ++i) a[i] = (b[i] + a[i]) * g;
 }
 
 void BIX_CopyVector(const float* src, float* dst, int n) {
