@@ -98,20 +98,86 @@ BIX_GRAVO_INLINE void filter_step(const Consts& c, Filters& f, const float* L, c
     _mm_store_ss(slot + 8, _mm_max_ss(f.env, _mm_shuffle_ps(f.env, f.env, _MM_SHUFFLE(1, 1, 1, 1))));
 }
 
+// The tracker in registers: its float fields in lane 0 of a vector each, so that every
+// select of the compressor is a mask operation rather than a branch (a mispredicted
+// branch would throw away the filter work running ahead of the gain recursion).
+struct Tracker {
+    __m128 peakMax, peakMin, gainFactor, curPeak, nextPeak;
+    std::int32_t holdCount, holdLen, rising;
+};
+
+// The scalar constants of the gain recursion, in lane 0.
+struct GainConsts {
+    __m128 invRatio, ratio, floor, minPeakMax, target, step, two, minFactor, maxFactor, half,
+        maxGain, ref;
+};
+
+BIX_GRAVO_INLINE __m128 select(__m128 m, __m128 a, __m128 b) {
+    return _mm_or_ps(_mm_and_ps(m, a), _mm_andnot_ps(m, b));
+}
+BIX_GRAVO_INLINE bool lane0(__m128 m) { return (_mm_movemask_ps(m) & 1) != 0; }
+
+// The same operations as compressor_step, in the same order: max_f(a, b) is maxss a, b and
+// min_f(a, b) is minss a, b (both return the second operand unless the comparison holds),
+// and the gain factor's clamps keep their NaN behaviour as maxss 1, gf and minss 4096, gf.
+BIX_GRAVO_INLINE __m128 compressor_sse(const GainConsts& c, Tracker& t, __m128& g, __m128 x) {
+    const __m128 peak = _mm_cmple_ss(t.curPeak, x);
+    const bool isPeak = lane0(peak);
+    const __m128 peakMax = select(peak, _mm_max_ss(t.peakMax, x), t.peakMax);
+    const __m128 scaled = _mm_mul_ss(peakMax, c.invRatio);
+    const __m128 firstRise = _mm_and_ps(_mm_and_ps(peak, _mm_cmplt_ss(t.peakMin, x)), _mm_cmplt_ss(x, scaled));
+    if (t.rising == 0 && lane0(firstRise)) [[unlikely]] {
+        const __m128 floorSq = _mm_mul_ss(scaled, c.invRatio);
+        t.peakMin = _mm_mul_ss(_mm_add_ss(_mm_max_ss(_mm_min_ss(floorSq, x), c.floor), t.peakMin), c.half);
+    }
+    t.peakMax = peakMax;
+    t.nextPeak = _mm_andnot_ps(peak, _mm_max_ss(t.nextPeak, x));
+    const __m128 oldPeak = t.curPeak;
+    t.curPeak = select(peak, x, oldPeak);
+    t.holdCount = isPeak ? 0 : t.holdCount + 1;
+    const std::int32_t wasRising = t.rising;
+    t.rising = isPeak ? 1 : wasRising;
+    if (!isPeak && t.holdCount >= t.holdLen) [[unlikely]] {
+        const float pMax = _mm_cvtss_f32(t.peakMax), pMin = _mm_cvtss_f32(t.peakMin);
+        const float old = _mm_cvtss_f32(oldPeak);
+        if (wasRising == 1 && pMax > old && old > kPeakRatio * pMin)
+            t.peakMax = _mm_set_ss((max_f(kPeakRatio * (kPeakRatio * pMin), old) + pMax) * 0.5f);
+        t.curPeak = t.nextPeak;
+        t.holdCount = 0;
+        t.nextPeak = _mm_setzero_ps();
+        t.rising = 0;
+    }
+    __m128 gf = _mm_mul_ss(t.gainFactor, _mm_sub_ss(c.two, _mm_mul_ss(t.peakMax, t.gainFactor)));
+    gf = _mm_min_ss(c.maxFactor, _mm_max_ss(c.minFactor, gf));
+    t.gainFactor = gf;
+    const __m128 loud = _mm_cmplt_ss(_mm_mul_ss(t.peakMin, t.peakMax), _mm_mul_ss(x, x));
+    const __m128 u = select(loud, _mm_mul_ss(_mm_mul_ss(_mm_max_ss(t.peakMax, c.minPeakMax), x), gf), t.peakMin);
+    const __m128 target = select(loud, c.target, _mm_mul_ss(c.target, x));
+    const __m128 ug = _mm_mul_ss(u, g);
+    g = _mm_min_ss(_mm_add_ss(g, _mm_mul_ss(_mm_sub_ss(target, _mm_mul_ss(_mm_mul_ss(ug, ug), g)), c.step)), c.maxGain);
+    return g;
+}
+
+// agc_step in lane 0.
+BIX_GRAVO_INLINE __m128 agc_sse(const GainConsts& c, __m128& g, __m128 env) {
+    const __m128 y = _mm_mul_ss(_mm_mul_ss(g, c.ref), env);
+    g = _mm_min_ss(_mm_add_ss(g, _mm_mul_ss(_mm_sub_ss(c.target, _mm_mul_ss(_mm_mul_ss(y, y), g)), c.step)), c.maxGain);
+    return g;
+}
+
 // The gain recursion and the output of sample i from its ring slot.
-template <bool LevelIndependent>
-BIX_GRAVO_INLINE void output_step(const Settings& k, const Consts& c, _BIXGRAVOPeakTrackerState_t& t,
-                                  float& g, const float* slot, float* L, float* R, float* W0, float* W1,
-                                  int i) {
-    const float gain = LevelIndependent ? compressor_step(t, g, slot[8], k.maxGain)
-                                        : agc_step(g, slot[8], k.referenceLevel, k.maxGain);
+template <bool LevelIndependent, bool ToWorkspace>
+BIX_GRAVO_INLINE void output_step(const Consts& c, const GainConsts& gc, Tracker& t, __m128& g,
+                                  const float* slot, float* L, float* R, float* W0, float* W1, int i) {
+    const __m128 env = _mm_load_ss(slot + 8);
+    const __m128 gain = LevelIndependent ? compressor_sse(gc, t, g, env) : agc_sse(gc, g, env);
     const __m128 xlow = _mm_load_ps(slot);
     // The bass: gain x band plus half the low-passed signal, summed in double.
-    const __m128 gb = _mm_mul_ps(_mm_set1_ps(gain), _mm_load_ps(slot + 4));
+    const __m128 gb = _mm_mul_ps(_mm_shuffle_ps(gain, gain, _MM_SHUFFLE(0, 0, 0, 0)), _mm_load_ps(slot + 4));
     const __m128d sum = _mm_add_pd(_mm_cvtps_pd(gb), _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(xlow, xlow)), c.half));
     const __m128 bass = _mm_mul_ps(_mm_cvtpd_ps(sum), c.level);
     __m128 out;
-    if (k.toWorkspace) {
+    if (ToWorkspace) {
         _mm_store_ss(W0 + i, bass);
         _mm_store_ss(W1 + i, _mm_shuffle_ps(bass, bass, _MM_SHUFFLE(1, 1, 1, 1)));
         out = _mm_mul_ps(xlow, c.outG);
@@ -120,6 +186,29 @@ BIX_GRAVO_INLINE void output_step(const Settings& k, const Consts& c, _BIXGRAVOP
     }
     _mm_store_ss(L + i, out);
     _mm_store_ss(R + i, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
+}
+
+GainConsts gain_consts(const Settings& k) {
+    return GainConsts{_mm_set_ss(kInvPeakRatio), _mm_set_ss(kPeakRatio), _mm_set_ss(kPeakFloor),
+                      _mm_set_ss(kMinPeakMax),   _mm_set_ss(kGainTarget), _mm_set_ss(kGainStep),
+                      _mm_set_ss(2.0f),          _mm_set_ss(kMinGainFactor), _mm_set_ss(kMaxGainFactor),
+                      _mm_set_ss(0.5f),          _mm_set_ss(k.maxGain), _mm_set_ss(k.referenceLevel)};
+}
+
+Tracker load_tracker(const _BIXGRAVOPeakTrackerState_t& t) {
+    return Tracker{_mm_set_ss(t.peakMax), _mm_set_ss(t.peakMin), _mm_set_ss(t.gainFactor),
+                   _mm_set_ss(t.curPeak), _mm_set_ss(t.nextPeak), t.holdCount, t.holdLen, t.rising};
+}
+
+void store_tracker(const Tracker& r, _BIXGRAVOPeakTrackerState_t& t) {
+    t.peakMax = _mm_cvtss_f32(r.peakMax);
+    t.peakMin = _mm_cvtss_f32(r.peakMin);
+    t.gainFactor = _mm_cvtss_f32(r.gainFactor);
+    t.curPeak = _mm_cvtss_f32(r.curPeak);
+    t.nextPeak = _mm_cvtss_f32(r.nextPeak);
+    t.holdCount = r.holdCount;
+    t.holdLen = r.holdLen;
+    t.rising = r.rising;
 }
 
 Consts block_consts(const Settings& k) {
@@ -157,15 +246,16 @@ void store_bands(__m128 s1, __m128 s2, float* lowL, float* lowR, float* midL, fl
     lowL[1] = lane(s2, 0), lowR[1] = lane(s2, 1), midL[1] = lane(s2, 2), midR[1] = lane(s2, 3);
 }
 
-template <bool LevelIndependent, bool Split, bool Clarity>
-void stereo_sse(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R, float* W0,
+template <bool LevelIndependent, bool Split, bool Clarity, bool ToWorkspace>
+void stereo_sse_block(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R, float* W0,
                 float* W1, int n) {
     _BIXGRAVOChannelState_t& sl = st.left;
     _BIXGRAVOChannelState_t& sr = st.right;
     const Consts c = block_consts(k);
     Filters f = load_filters(sl, sr);
-    _BIXGRAVOPeakTrackerState_t t = st.tracker;
-    float g = st.agcGain;
+    const GainConsts gc = gain_consts(k);
+    Tracker t = load_tracker(st.tracker);
+    __m128 g = _mm_set_ss(st.agcGain);
 
     // The filter half of sample i + kSkew runs beside the gain recursion and output of
     // sample i, through a small ring, so that the work of both overlaps instead of one
@@ -176,9 +266,9 @@ void stereo_sse(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R, f
     int i = 0;
     for (; i + kSkew < n; ++i) {
         filter_step<Split, Clarity>(c, f, L, R, i + kSkew, ring[(i + kSkew) & (kRing - 1)]);
-        output_step<LevelIndependent>(k, c, t, g, ring[i & (kRing - 1)], L, R, W0, W1, i);
+        output_step<LevelIndependent, ToWorkspace>(c, gc, t, g, ring[i & (kRing - 1)], L, R, W0, W1, i);
     }
-    for (; i < n; ++i) output_step<LevelIndependent>(k, c, t, g, ring[i & (kRing - 1)], L, R, W0, W1, i);
+    for (; i < n; ++i) output_step<LevelIndependent, ToWorkspace>(c, gc, t, g, ring[i & (kRing - 1)], L, R, W0, W1, i);
 
     sl.lowpass1 = lane(f.lp1, 0), sr.lowpass1 = lane(f.lp1, 1);
     sl.lowpass2 = lane(f.lp2, 0), sr.lowpass2 = lane(f.lp2, 1);
@@ -189,8 +279,17 @@ void stereo_sse(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R, f
         sl.clarity[0] = lane(f.cs1, 0), sr.clarity[0] = lane(f.cs1, 1);
         sl.clarity[1] = lane(f.cs2, 0), sr.clarity[1] = lane(f.cs2, 1);
     }
-    st.tracker = t;
-    st.agcGain = g;
+    store_tracker(t, st.tracker);
+    st.agcGain = _mm_cvtss_f32(g);
+}
+
+template <bool LevelIndependent, bool Split, bool Clarity>
+void stereo_sse(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R, float* W0,
+                float* W1, int n) {
+    if (k.toWorkspace)
+        stereo_sse_block<LevelIndependent, Split, Clarity, true>(k, st, L, R, W0, W1, n);
+    else
+        stereo_sse_block<LevelIndependent, Split, Clarity, false>(k, st, L, R, W0, W1, n);
 }
 
 #undef BIX_GRAVO_INLINE
