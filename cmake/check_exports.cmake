@@ -1,5 +1,6 @@
 # Fails when the shared library exports a defined dynamic symbol outside the three API
-# families. Run as: cmake -DLIB=<path to the .so> -DNM=<nm> -P check_exports.cmake
+# families, or misses a function of a family named in FAMILIES. Run as:
+# cmake -DLIB=<path to the .so> -DNM=<nm> [-DFAMILIES=Premix,Postmix] -P check_exports.cmake
 execute_process(COMMAND ${NM} -D --defined-only ${LIB}
   OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -26,4 +27,13 @@ endforeach()
 if(bad)
   message(FATAL_ERROR "exported symbols outside the API families: ${bad}")
 endif()
+# -DFAMILIES=Premix,Postmix: each of these families exports all eight of its functions.
+string(REPLACE "," ";" families "${FAMILIES}")
+foreach(family IN LISTS families)
+  foreach(fn GetSizeof Create Initialize Deinitialize Destroy SetParam GetParam Process)
+    if(NOT out MATCHES "[0-9a-fA-F]+ T VEK_Tovra${family}_API_${fn}\n")
+      message(FATAL_ERROR "VEK_Tovra${family}_API_${fn} is not exported")
+    endif()
+  endforeach()
+endforeach()
 message(STATUS "${count} API symbols exported, nothing else")

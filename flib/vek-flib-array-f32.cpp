@@ -560,9 +560,15 @@ std::int32_t vek_flib_array_normalize_f32_i16(const float* in, std::int16_t* out
     const int e = static_cast<int>(std::ceil(std::log(peak) * 1.442695f));
     const std::int32_t x = 15 - e;
     *exp = x;
-    const float scale = std::pow(2.0f, static_cast<float>(x)) * 0.999969482421875f;
+    constexpr float kFullScale = 0.999969482421875f;  // 32767 / 32768
+    // Peaks below 2^-112 need a scale beyond the float range. Scaling by a power of two
+    // commutes with rounding, so those elements are first raised by 2^64 (exactly) and
+    // then take the single-precision product with a scale 2^64 smaller: the same product.
+    const bool wide = x > 126;
+    const float pre = wide ? 18446744073709551616.0f : 1.0f;  // 2^64
+    const float scale = std::pow(2.0f, static_cast<float>(wide ? x - 64 : x)) * kFullScale;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const float v = in[i];
+        const float v = in[i] * pre;
         // The product in single precision, the rounding half away from zero in double; the
         // result is saturated to +-32767 (the exponent estimate may fall short by one) and
         // a NaN element becomes 0.

@@ -368,9 +368,23 @@ std::int32_t VEKPCMUtilityQuantize24(float* const* planes, std::int32_t nch, std
     if (n < 0 || !planes) return VEK_PCM_ERR_ARGUMENT;
     for (std::int32_t c = 0; c < nch; ++c)
         if (!planes[c]) return VEK_PCM_ERR_ARGUMENT;
+    const __m128 k = _mm_set1_ps(8388607.0f);
+    const __m128 top = _mm_set1_ps(2147483648.0f);
+    const __m128 scale = _mm_set1_ps(kScale23);
     for (std::int32_t c = 0; c < nch; ++c) {
         float* x = planes[c];
-        for (std::int32_t i = 0; i < n; ++i) {
+        std::int32_t i = 0;
+        // Four at a time, the same arithmetic: the truncating conversion gives 0x80000000
+        // for NaN and for products outside the int32 range; products at or above 2^31 then
+        // become 0x7fffffff (xor with all ones) and NaN becomes 0.
+        for (; i + 4 <= n; i += 4) {
+            const __m128 p = _mm_mul_ps(_mm_loadu_ps(x + i), k);
+            __m128i q = _mm_cvttps_epi32(p);
+            q = _mm_xor_si128(q, _mm_castps_si128(_mm_cmpge_ps(p, top)));
+            q = _mm_and_si128(q, _mm_castps_si128(_mm_cmpord_ps(p, p)));
+            _mm_storeu_ps(x + i, _mm_mul_ps(_mm_cvtepi32_ps(q), scale));
+        }
+        for (; i < n; ++i) {
             const float p = x[i] * 8388607.0f;
             std::int32_t q = 0;
             if (p >= 2147483648.0f) q = 2147483647;

@@ -715,6 +715,7 @@ std::int32_t vek_api_set_param_core(VEK_TovraApiSlot* s, std::uint32_t id, const
             r = st->coreSetInputMask(s->core, static_cast<std::uint32_t>(mask), static_cast<std::uint32_t>(mask >> 32));
             if (r < 0) return r;
             vek_api_refresh_layout(s);
+            if (a->holdIo) return r;
             // A partly collected frame is dropped; the buffering mode in force stays.
             (void)reset_io(a);
             (void)VEKIOBufferUpdateandConfigure(&a->io, a->bufferLatency != 0, &a->bufferLatency, &a->minFrame);
@@ -766,6 +767,8 @@ std::int32_t vek_api_slot_get_param(VEK_TovraApiSlot* s, std::uint32_t id, void*
         if (r >= 0) write_i32(value, frames);
     } else if (id == st->allId) {
         return read_record(s, value);
+    } else if (st->readStageId && st->readStageId(s, id, value, &r)) {
+        return r;
     } else {
         switch (id) {
             case VEK_PARAM_INPUT_SAMPLERATE_I32:

@@ -139,6 +139,10 @@ struct VEK_TovraApiStage {
     // Optional. Reads the applied state of one unit into dst; null: the conversion
     // layer's getter with the unit's id.
     std::int32_t (*readUnit)(VEK_TovraApiSlot* s, const VEK_TovraApiField& unit, void* dst) = nullptr;
+    // Optional. Reads the ids the family answers itself (state kept beside the core):
+    // sets *result and returns true when id is one of them. Asked before the common ids
+    // and the conversion layer, after the shadow, trigger, fader and whole-block ids.
+    bool (*readStageId)(VEK_TovraApiSlot* s, std::uint32_t id, void* value, std::int32_t* result) = nullptr;
     // Optional. Run on every frame on the slot's input planes before its core, and on
     // its output planes after the core and before the fader; a negative result ends
     // the Process call.
@@ -196,6 +200,9 @@ struct VEK_TovraApiObject {
     std::int32_t fromHeap;        // the block came from Create
     const void* heapSelf;         // the header's own address while fromHeap is set
     void* workspace;              // shared by the slots' cores
+    // Set while a frame runs between two slots: an input-mask change then leaves the
+    // re-blocking buffer and the plane sets to the frame, which re-points them at its end.
+    std::int32_t holdIo;
     VEK_TovraApiSlot slots[kVekApiMaxSlots];
     float* inPlanes[8];
     float* outPlanes[8];

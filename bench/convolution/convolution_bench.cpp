@@ -1,13 +1,15 @@
 // Cost of one 512-sample block of binaural convolution as the headphone virtualizer runs
 // it: 8 inputs, each convolved with a left-ear and a right-ear response, mixed into 2
-// outputs. Responses of 1024, 4096 and 16384 taps, partitions of 512.
+// outputs. Responses of 1024, 4096, 16384 and 65536 taps, partitions of 512.
 //
-// Peers in the same binary, on the same data:
-// - zita-convolver with a single partition size of 512 and a quantum of 512, so that it
-//   runs the same uniform partitioning in the calling thread;
-// - a plain FFTW uniformly partitioned convolver written here: r2c per input, a
-//   frequency-domain delay line of input spectra, complex multiply-accumulate per
-//   partition, c2r per output and overlap-add.
+// Peers in the same binary, on the same data, each at its best:
+// - zita-convolver in vector mode with a single partition size of 512 and a quantum of
+//   512, so that it runs the same uniform partitioning in the calling thread;
+// - a uniformly partitioned convolver on FFTW written here: r2c per input, a
+//   frequency-domain delay line of input spectra in split blocks of 4 re + 4 im, an SSE
+//   complex multiply-accumulate per partition, c2r per output and overlap-add.
+// Every convolver's first output blocks are checked against the direct convolution in
+// double before timing (counter max_err).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 
 #if defined(VEK_HAVE_FFTW)
 #include <fftw3.h>
+#include <xmmintrin.h>
 #endif
 #if defined(VEK_HAVE_ZITA)
 #include <sched.h>
@@ -141,33 +144,38 @@ void BM_Vektovra(benchmark::State& state) {
     });
     if (rc != 0) state.SkipWithError("convolution call failed");
 }
-BENCHMARK(BM_Vektovra)->Arg(1024)->Arg(4096)->Arg(16384);
+BENCHMARK(BM_Vektovra)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536);
 
 #if defined(VEK_HAVE_FFTW)
-// Plain uniformly partitioned convolver on FFTW: input-side delay line of spectra.
+// Uniformly partitioned convolver on FFTW, written the way a user would write it for
+// speed: FFTW_MEASURE plans on fftwf_alloc_* (SIMD-aligned) arrays; every spectrum held
+// in split form, blocks of 4 real parts followed by their 4 imaginary parts, so that the
+// complex multiply-accumulate runs 4 bins per SSE instruction; the 1/N of the inverse
+// folded into the response spectra; one r2c per input and block (its input restored, the
+// zero-padded half kept zero), one pass over the delay line for both ears, one c2r per
+// ear, overlap-add of the tail.
 class FftwConvolver {
 public:
     explicit FftwConvolver(const Material& m) : P_((m.L + kB - 1) / kB) {
         pad_ = fftwf_alloc_real(kN);
         time_ = fftwf_alloc_real(kN);
-        acc_ = fftwf_alloc_complex(kBins);
-        fwd_ = fftwf_plan_dft_r2c_1d(kN, pad_, acc_, FFTW_MEASURE);
-        inv_ = fftwf_plan_dft_c2r_1d(kN, acc_, time_, FFTW_MEASURE);
-        std::memset(pad_, 0, sizeof(float) * kN);
-        // Spectra at a stride of an even number of bins keep every one on the 16-byte
-        // boundary that FFTW's planned arrays had.
-        fdl_ = reinterpret_cast<Cpx*>(fftwf_alloc_complex(std::size_t(kInputs) * P_ * kStride));
-        std::memset(fdl_, 0, sizeof(Cpx) * kInputs * P_ * kStride);
-        h_.resize(std::size_t(kInputs) * kEars * P_ * kStride);
+        cpx_ = fftwf_alloc_complex(kBins);
+        fwd_ = fftwf_plan_dft_r2c_1d(kN, pad_, cpx_, FFTW_MEASURE);
+        inv_ = fftwf_plan_dft_c2r_1d(kN, cpx_, time_, FFTW_MEASURE);
+        fdl_ = fftwf_alloc_real(std::size_t(kInputs) * P_ * kSpectrum);
+        h_ = fftwf_alloc_real(std::size_t(kInputs) * kEars * P_ * kSpectrum);
+        acc_ = fftwf_alloc_real(std::size_t(kEars) * kSpectrum);
+        std::memset(fdl_, 0, sizeof(float) * kInputs * P_ * kSpectrum);
+        const float scale = 1.0f / kN;
         for (int i = 0; i < kInputs; ++i)
             for (int e = 0; e < kEars; ++e)
                 for (std::uint32_t p = 0; p < P_; ++p) {
                     std::memset(pad_, 0, sizeof(float) * kN);
                     const std::uint32_t first = p * kB;
                     const std::uint32_t count = std::min<std::uint32_t>(kB, m.L - first);
-                    std::memcpy(pad_, m.response[i][e].data() + first, sizeof(float) * count);
-                    fftwf_execute_dft_r2c(fwd_, pad_, acc_);
-                    std::memcpy(&h_[index(i, e, p)], acc_, sizeof(Cpx) * kBins);
+                    for (std::uint32_t n = 0; n < count; ++n) pad_[n] = m.response[i][e][first + n] * scale;
+                    fftwf_execute(fwd_);
+                    to_split(cpx_, &h_[index(i, e, p)]);
                 }
         std::memset(pad_, 0, sizeof(float) * kN);
         for (int e = 0; e < kEars; ++e) tail_[e].assign(kB, 0.0f), out_[e].assign(kB, 0.0f);
@@ -177,32 +185,33 @@ public:
         fftwf_destroy_plan(inv_);
         fftwf_free(pad_);
         fftwf_free(time_);
-        fftwf_free(acc_);
+        fftwf_free(cpx_);
         fftwf_free(fdl_);
+        fftwf_free(h_);
+        fftwf_free(acc_);
     }
+    FftwConvolver(const FftwConvolver&) = delete;
+    FftwConvolver& operator=(const FftwConvolver&) = delete;
 
     void process(const Material& m, int b) {
         head_ = (head_ + 1) % P_;
         for (int i = 0; i < kInputs; ++i) {
+            // The upper half of pad_ stays zero: FFTW's r2c leaves its input intact.
             std::memcpy(pad_, m.input[i].data() + std::size_t(b) * kB, sizeof(float) * kB);
-            fftwf_execute_dft_r2c(fwd_, pad_, reinterpret_cast<fftwf_complex*>(&fdl_[slot(i, head_)]));
+            fftwf_execute(fwd_);
+            to_split(cpx_, &fdl_[slot(i, head_)]);
         }
-        const float scale = 1.0f / kN;
+        // One pass over the delay line feeds both ears: each input spectrum is loaded once.
+        std::memset(acc_, 0, sizeof(float) * kEars * kSpectrum);
+        for (int i = 0; i < kInputs; ++i)
+            for (std::uint32_t p = 0; p < P_; ++p)
+                multiply_add(&fdl_[slot(i, (head_ + P_ - p) % P_)], &h_[index(i, 0, p)], &h_[index(i, 1, p)],
+                             acc_, acc_ + kSpectrum);
         for (int e = 0; e < kEars; ++e) {
-            Cpx* y = reinterpret_cast<Cpx*>(acc_);
-            for (std::uint32_t k = 0; k < kBins; ++k) y[k] = Cpx{0, 0};
-            for (int i = 0; i < kInputs; ++i)
-                for (std::uint32_t p = 0; p < P_; ++p) {
-                    const Cpx* x = &fdl_[slot(i, (head_ + P_ - p) % P_)];
-                    const Cpx* h = &h_[index(i, e, p)];
-                    for (std::uint32_t k = 0; k < kBins; ++k) {
-                        y[k].re += x[k].re * h[k].re - x[k].im * h[k].im;
-                        y[k].im += x[k].re * h[k].im + x[k].im * h[k].re;
-                    }
-                }
-            fftwf_execute_dft_c2r(inv_, acc_, time_);
+            to_interleaved(acc_ + std::size_t(e) * kSpectrum, cpx_);
+            fftwf_execute(inv_);
             for (std::uint32_t n = 0; n < kB; ++n) {
-                out_[e][n] = (time_[n] + tail_[e][n]) * scale;
+                out_[e][n] = time_[n] + tail_[e][n];
                 tail_[e][n] = time_[kB + n];
             }
         }
@@ -210,22 +219,64 @@ public:
     const float* left() const { return out_[0].data(); }
 
 private:
-    struct Cpx {
-        float re, im;
-    };
     static constexpr std::uint32_t kBins = kN / 2 + 1;
-    static constexpr std::uint32_t kStride = kBins + 1;
-    std::size_t index(int i, int e, std::uint32_t p) const { return ((std::size_t(i) * kEars + e) * P_ + p) * kStride; }
-    std::size_t slot(int i, std::uint32_t p) const { return (std::size_t(i) * P_ + p) * kStride; }
+    // Bins 0 .. N/2 - 1 in N/8 blocks of 8 floats (4 re, 4 im); the real Nyquist bin
+    // after them, padded to keep the next spectrum on a 16-byte boundary. The imaginary
+    // parts of bins 0 and N/2 of a real signal are zero.
+    static constexpr std::uint32_t kGroups = kN / 8;
+    static constexpr std::uint32_t kNyquist = 8 * kGroups;
+    static constexpr std::uint32_t kSpectrum = kNyquist + 4;
+
+    static void to_split(const fftwf_complex* c, float* s) {
+        const float* f = &c[0][0];
+        for (std::uint32_t g = 0; g < kGroups; ++g) {
+            const __m128 a = _mm_load_ps(f + 8 * g);
+            const __m128 b = _mm_load_ps(f + 8 * g + 4);
+            _mm_store_ps(s + 8 * g, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_store_ps(s + 8 * g + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+        s[kNyquist] = c[kBins - 1][0];
+    }
+    static void to_interleaved(const float* s, fftwf_complex* c) {
+        float* f = &c[0][0];
+        for (std::uint32_t g = 0; g < kGroups; ++g) {
+            const __m128 re = _mm_load_ps(s + 8 * g);
+            const __m128 im = _mm_load_ps(s + 8 * g + 4);
+            _mm_store_ps(f + 8 * g, _mm_unpacklo_ps(re, im));
+            _mm_store_ps(f + 8 * g + 4, _mm_unpackhi_ps(re, im));
+        }
+        c[kBins - 1][0] = s[kNyquist];
+        c[kBins - 1][1] = 0.0f;
+    }
+    // yl += x hl and yr += x hr, 4 bins per step.
+    static void multiply_add(const float* x, const float* hl, const float* hr, float* yl, float* yr) {
+        for (std::uint32_t g = 0; g < kGroups; ++g) {
+            const std::uint32_t o = 8 * g;
+            const __m128 xr = _mm_load_ps(x + o), xi = _mm_load_ps(x + o + 4);
+            __m128 re = _mm_load_ps(hl + o), im = _mm_load_ps(hl + o + 4);
+            _mm_store_ps(yl + o, _mm_add_ps(_mm_load_ps(yl + o), _mm_sub_ps(_mm_mul_ps(xr, re), _mm_mul_ps(xi, im))));
+            _mm_store_ps(yl + o + 4,
+                         _mm_add_ps(_mm_load_ps(yl + o + 4), _mm_add_ps(_mm_mul_ps(xr, im), _mm_mul_ps(xi, re))));
+            re = _mm_load_ps(hr + o), im = _mm_load_ps(hr + o + 4);
+            _mm_store_ps(yr + o, _mm_add_ps(_mm_load_ps(yr + o), _mm_sub_ps(_mm_mul_ps(xr, re), _mm_mul_ps(xi, im))));
+            _mm_store_ps(yr + o + 4,
+                         _mm_add_ps(_mm_load_ps(yr + o + 4), _mm_add_ps(_mm_mul_ps(xr, im), _mm_mul_ps(xi, re))));
+        }
+        yl[kNyquist] += x[kNyquist] * hl[kNyquist];
+        yr[kNyquist] += x[kNyquist] * hr[kNyquist];
+    }
+    std::size_t index(int i, int e, std::uint32_t p) const { return ((std::size_t(i) * kEars + e) * P_ + p) * kSpectrum; }
+    std::size_t slot(int i, std::uint32_t p) const { return (std::size_t(i) * P_ + p) * kSpectrum; }
 
     std::uint32_t P_;
     std::uint32_t head_ = 0;
     float* pad_;
     float* time_;
-    fftwf_complex* acc_;
+    fftwf_complex* cpx_;
     fftwf_plan fwd_, inv_;
-    Cpx* fdl_;
-    std::vector<Cpx> h_;
+    float* fdl_;  // input spectra, P_ per input, newest at head_
+    float* h_;    // response spectra per input, ear and partition
+    float* acc_;  // one accumulated spectrum per ear
     std::vector<float> tail_[kEars], out_[kEars];
 };
 
@@ -237,14 +288,17 @@ void BM_Fftw(benchmark::State& state) {
         return c.left();
     });
 }
-BENCHMARK(BM_Fftw)->Arg(1024)->Arg(4096)->Arg(16384);
+BENCHMARK(BM_Fftw)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536);
 #endif
 
 #if defined(VEK_HAVE_ZITA)
 void BM_Zita(benchmark::State& state) {
     Material m(static_cast<std::uint32_t>(state.range(0)));
+    // zita-convolver as its users run it at its best: vector mode (its SIMD
+    // multiply-accumulate) with FFTW_MEASURE plans, one partition size of 512 and a
+    // quantum of 512, so the single level runs inside process() on the calling thread.
     Convproc c;
-    c.set_options(Convproc::OPT_FFTW_MEASURE);
+    c.set_options(Convproc::OPT_FFTW_MEASURE | Convproc::OPT_VECTOR_MODE);
     if (c.configure(kInputs, kEars, m.L, kB, kB, kB, 1.0f) != 0) {
         state.SkipWithError("zita-convolver configure failed");
         return;
@@ -252,7 +306,6 @@ void BM_Zita(benchmark::State& state) {
     for (int i = 0; i < kInputs; ++i)
         for (int e = 0; e < kEars; ++e)
             c.impdata_create(i, e, 1, m.response[i][e].data(), 0, static_cast<std::int32_t>(m.L));
-    // A single partition level runs inside process() on the calling thread.
     if (c.start_process(0, SCHED_OTHER) != 0) {
         state.SkipWithError("zita-convolver start failed");
         return;
@@ -266,7 +319,7 @@ void BM_Zita(benchmark::State& state) {
     c.stop_process();
     c.cleanup();
 }
-BENCHMARK(BM_Zita)->Arg(1024)->Arg(4096)->Arg(16384);
+BENCHMARK(BM_Zita)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536);
 #endif
 
 }  // namespace

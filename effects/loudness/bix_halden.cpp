@@ -189,6 +189,7 @@ void BIX_HaldenInitState(_BIXHaldenObj* obj) {
     s->normPeakIndex = 0;
     s->chanPeakIndex = 0;
     s->levelPeakIndex = 0;
+    s->lineContent = kHaldenLinesInput;
     obj->processed = 0;
 }
 
@@ -288,6 +289,32 @@ const BIXLibInfo* BIX_Halden_GetLibsInfo(void) { return kAllLibs; }
 
 namespace {
 
+float clamp_unit(float v) { return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v); }
+
+// The first disabled block after levelled ones: delay1 holds input samples after the
+// input gain (up to x32) and delay2 the first stage's output. Playing them out raw would
+// click up to +30 dB over both steady states, so they leave the way the levelling path
+// would have let them out: each stage's current gain with its clamp, the end-of-block
+// scaling and the output gain. After a silent levelled block they hold dither, and the
+// levelling path outputs silence there: so does this. saved: delay1 then delay2 samples.
+void finish_levelled_lines(const _BIXHaldenObj* obj, float* saved) {
+    const _BIXHaldenState* s = obj->state;
+    if (s->lineContent == kHaldenLinesDither) {
+        std::memset(saved, 0, kHaldenLatency * sizeof(float));
+        return;
+    }
+    const float g = kHaldenInvTargetRef * obj->lkfs;
+    const bool scaled = g <= 1.0f && s->loudness != 1.0f;
+    for (int i = 0; i < kHaldenLatency; ++i) {
+        float v = saved[i];
+        if (i < kHaldenStageDelay && obj->normalizerEnable != 0) v = clamp_unit(v * s->normGain);
+        v = clamp_unit(v * s->levelGain);
+        if (scaled) v *= g;
+        if (obj->outputGain != 1.0f) v *= obj->outputGain;
+        saved[i] = v;
+    }
+}
+
 // The disabled path: a 40-sample delay through the two lines, the older 20 samples in
 // delay1 and the newer 20 in delay2. Uses ws[0 .. 80).
 void BIX_HaldenBypass(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXStereoCh* out, int n, float* ws) {
@@ -298,11 +325,13 @@ void BIX_HaldenBypass(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXStereoCh* ou
         float* saved = ws + c * kHaldenLatency;
         std::memcpy(saved, ch.delay1, sizeof ch.delay1);
         std::memcpy(saved + kHaldenStageDelay, ch.delay2, sizeof ch.delay2);
+        if (obj->state->lineContent != kHaldenLinesInput) finish_levelled_lines(obj, saved);
         std::memcpy(ch.delay1, src[c] + (n - kHaldenLatency), sizeof ch.delay1);
         std::memcpy(ch.delay2, src[c] + (n - kHaldenStageDelay), sizeof ch.delay2);
         BIX_CopyVector(src[c], dst[c] + kHaldenLatency, n - kHaldenLatency);
         std::memcpy(dst[c], saved, kHaldenLatency * sizeof(float));
     }
+    obj->state->lineContent = kHaldenLinesInput;
 }
 
 // Delays x by 20 samples through line into y: y[0..20) = line, y[20..n) = x[0..n-20),
@@ -401,8 +430,10 @@ std::int32_t BIX_Halden_Process(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXSt
         BIX_Halden_MixDither(out, n);
         BIX_HaldenInternalProcess(obj, out, n, w);
         BIX_Halden_MuteOutput(out, n);
+        obj->state->lineContent = kHaldenLinesDither;
     } else {
         BIX_HaldenInternalProcess(obj, out, n, w);
+        obj->state->lineContent = kHaldenLinesLevelled;
     }
 
     if (obj->outputGain != 1.0f) apply_gain_pair(out, n, obj->outputGain);

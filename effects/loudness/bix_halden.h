@@ -65,7 +65,15 @@ struct _BIXHaldenState {
     std::int32_t normPeakIndex;
     std::int32_t chanPeakIndex;
     std::int32_t levelPeakIndex;
+    // What the look-ahead lines hold: the input (after the disabled path, or a reset),
+    // the levelling path's own samples, or the dither of a silent levelled block.
+    std::uint32_t lineContent;
 };
+
+// Values of _BIXHaldenState::lineContent.
+inline constexpr std::uint32_t kHaldenLinesInput = 0;
+inline constexpr std::uint32_t kHaldenLinesLevelled = 1;
+inline constexpr std::uint32_t kHaldenLinesDither = 2;
 
 struct _BIXHaldenObj {
     std::uint32_t enable;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr float kQuietPeak = 7e-5f;
 constexpr float kLoudnessOffset = 0.92352784f;  // 10^(-0.691 / 20)
-constexpr float kInvTargetRef = 1.4144272f;     // 1 / 0.707
 constexpr float kTargetRef = 0.707f;
 constexpr float kMaxLevelTarget = 8.0f;
 constexpr int kHoldSamples = 19;
@@ -207,7 +206,7 @@ void BIX_HaldenLevelTargetUpdate(_BIXHaldenObj* obj) {
         t = s->levelTarget;
     else
         t = kTargetRef / l;
-    const float g = kInvTargetRef * obj->lkfs;
+    const float g = kHaldenInvTargetRef * obj->lkfs;
     if (g > 1.0f) t = t * g;
     if (t > kMaxLevelTarget) t = kMaxLevelTarget;
 
@@ -316,7 +315,7 @@ void BIX_HaldenGainCheck(_BIXHaldenObj* obj, BIXStereoCh* out, int n) {
         s->ch[1].quietCount = 10;
         s->levelGain = larger(0.95f * s->levelGain, 1.0f);
     }
-    const float g = kInvTargetRef * obj->lkfs;
+    const float g = kHaldenInvTargetRef * obj->lkfs;
     if (g <= 1.0f && s->loudness != 1.0f) {
         BIX_ApplyGain(out->left, n, g);
         BIX_ApplyGain(out->right, n, g);

@@ -52,6 +52,9 @@ std::int32_t BIX_HaldenCount(const std::int32_t* ring, int len);
 // entries by the growing decay factors and returns the largest of v, 0 and the scaled
 // entries.
 float BIX_HaldenLongAvrSM(float* history, float v);
+// 1 / 0.707: the end-of-block check scales by this times the loudness target.
+inline constexpr float kHaldenInvTargetRef = 1.4144272f;
+
 // The decay factors of the history: entry k is b^-k in double, rounded to single, for
 // b = 1.0000200271606445, k = 0..299 (b^k by repeated squaring in double, then inverted).
 constexpr std::array<float, kHaldenHistoryLen> BIX_HaldenMakeHistoryDecay() {

@@ -600,11 +600,15 @@ TEST(ArrayMembers, NormalizeExamples) {
 }
 
 // Peaks near powers of two, where the single-precision log estimate of the exponent may
-// fall one short, never wrap: the result stays within +-32767.
+// fall one short, never wrap: the result stays within +-32767. Below 2^-112 the scale
+// 2^exp is beyond the float range, so every sample saturates, the negative ones at -32767
+// (not -32768), down to the smallest normal peak 2^-126.
 TEST(ArrayMembers, NormalizeNeverWraps) {
-    for (int k = -40; k <= 40; ++k) {
+    for (int k = -126; k <= 40; ++k) {
         const float p = std::ldexp(1.0f, k);
-        for (float v : {p, std::nextafter(p, 0.0f), std::nextafter(p, 2 * p)}) {
+        // (Just below 2^-126 lies a denormal, which reads as zero.)
+        const float below = k > -126 ? std::nextafter(p, 0.0f) : p;
+        for (float v : {p, below, std::nextafter(p, 2 * p)}) {
             const float in[2] = {v, -v};
             std::int16_t out[2];
             std::int32_t e;
@@ -613,6 +617,26 @@ TEST(ArrayMembers, NormalizeNeverWraps) {
             EXPECT_LE(out[0], 32767) << v;
             EXPECT_EQ(out[1], -out[0]) << v;
         }
+    }
+}
+
+// Every peak that is a normal float keeps the shape of the signal: each element is
+// round(v x 2^exp x 32767/32768), also where 2^exp lies beyond the float range. (An
+// element below the smallest normal float reads as zero: denormals-are-zero is on.)
+TEST(ArrayMembers, NormalizeKeepsTheSignalAtEveryPeak) {
+    for (int k : {-126, -125, -120, -113, -112, -100, -20, 0, 20, 100, 126}) {
+        const float p = std::ldexp(1.0f, k) * 1.5f;
+        const float in[5] = {p, -p, p * 0.5f, -p * 0.25f, 0.0f};
+        std::int16_t out[5];
+        std::int32_t e;
+        ASSERT_EQ(vek_flib_array_normalize_f32_i16(in, out, &e, 5), 0);
+        for (int i = 0; i < 5; ++i) {
+            const double v = std::fabs(in[i]) < std::numeric_limits<float>::min() ? 0.0 : in[i];
+            const double want = std::ldexp(v, e) * (32767.0 / 32768.0);
+            const double r = want >= 0 ? std::floor(want + 0.5) : -std::floor(-want + 0.5);
+            EXPECT_EQ(out[i], std::clamp(r, -32767.0, 32767.0)) << "k " << k << " element " << i;
+        }
+        EXPECT_GT(out[0], 16383) << k;
     }
 }
 

@@ -347,24 +347,30 @@ std::vector<float> impulse_response(_BIXIIRObj* obj, int n) {
 }
 
 TEST(IirObject, CleanGivesFreshImpulseResponse) {
-    std::mt19937 rng(11);
-    std::vector<float> coefs(16);
-    for (int k = 0; k < 3; ++k) random_section(rng, &coefs[5 * k]);
-    coefs[15] = 0.9f;
-    alignas(16) std::uint8_t m1[256], m2[256];
-    ASSERT_LE(BIX_IIR_GetObjSize(6), sizeof m1);
-    _BIXIIRObj *used = nullptr, *fresh = nullptr;
-    ASSERT_EQ(BIX_IIR_CreateObj(&used, m1, nullptr, nullptr, 6), 0);
-    ASSERT_EQ(BIX_IIR_CreateObj(&fresh, m2, nullptr, nullptr, 6), 0);
-    ASSERT_EQ(BIX_IIR_InitObj(used, 6, coefs.data()), 0);
-    ASSERT_EQ(BIX_IIR_InitObj(fresh, 6, coefs.data()), 0);
-    std::vector<float> noise = random_signal(rng, 200);
-    BIX_IIR_Process(used, noise.data(), 200);
+    // The owners clean with the order they were created for; an odd order has a last
+    // section whose state must be cleared too.
+    for (const int order : {6, 5, 1}) {
+        SCOPED_TRACE(order);
+        const int sections = (order + 1) / 2;
+        std::mt19937 rng(11 + order);
+        std::vector<float> coefs(5 * sections + 1);
+        for (int k = 0; k < sections; ++k) random_section(rng, &coefs[5 * k]);
+        coefs[5 * sections] = 0.9f;
+        alignas(16) std::uint8_t m1[256], m2[256];
+        ASSERT_LE(BIX_IIR_GetObjSize(order), sizeof m1);
+        _BIXIIRObj *used = nullptr, *fresh = nullptr;
+        ASSERT_EQ(BIX_IIR_CreateObj(&used, m1, nullptr, nullptr, order), 0);
+        ASSERT_EQ(BIX_IIR_CreateObj(&fresh, m2, nullptr, nullptr, order), 0);
+        ASSERT_EQ(BIX_IIR_InitObj(used, order, coefs.data()), 0);
+        ASSERT_EQ(BIX_IIR_InitObj(fresh, order, coefs.data()), 0);
+        std::vector<float> noise = random_signal(rng, 200);
+        BIX_IIR_Process(used, noise.data(), 200);
 
-    EXPECT_EQ(VEK_IIR_CleanInternalBuffers(used, 7), -1000);
-    EXPECT_EQ(VEK_IIR_CleanInternalBuffers(used, 0), -1000);
-    ASSERT_EQ(VEK_IIR_CleanInternalBuffers(used, 6), 0);
-    EXPECT_EQ(impulse_response(used, 128), impulse_response(fresh, 128));
+        EXPECT_EQ(VEK_IIR_CleanInternalBuffers(used, order + 1), -1000);
+        EXPECT_EQ(VEK_IIR_CleanInternalBuffers(used, 0), -1000);
+        ASSERT_EQ(VEK_IIR_CleanInternalBuffers(used, order), 0);
+        EXPECT_EQ(impulse_response(used, 128), impulse_response(fresh, 128));
+    }
 }
 
 TEST(IirObject, DisabledOrUninitialisedLeavesBufferBitIdentical) {

@@ -74,10 +74,11 @@ struct CountingAlloc {
 
 TEST(HaldenCreate, RecordSizesOfThe32BitLayout) {
     if constexpr (sizeof(void*) == 4) {
-        // 17 four-byte fields; two 208-byte channel records and 22 four-byte fields.
+        // 17 four-byte fields; two 208-byte channel records and 23 four-byte fields (the
+        // last one records what the look-ahead lines hold).
         EXPECT_EQ(sizeof(_BIXHaldenObj), 68u);
         EXPECT_EQ(sizeof(_BIXHaldenChannel), 208u);
-        EXPECT_EQ(sizeof(_BIXHaldenState), 504u);
+        EXPECT_EQ(sizeof(_BIXHaldenState), 508u);
     } else {
         EXPECT_EQ(sizeof(_BIXHaldenChannel), 208u);
         GTEST_SKIP() << "the literal sizes hold for 4-byte pointers";

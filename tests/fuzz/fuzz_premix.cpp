@@ -1,0 +1,324 @@
+// The exported premix family driven by the fuzzer: every public id at its exact width (and
+// ids no family knows), shadow and trigger on and off, fader lengths and states, masks,
+// device, rate, bypass modes and buffering, and Process over every format pair, stride and
+// length from -3 to 2000, with the caller's buffers in exact-size heap blocks and sentinels
+// in the stride gaps.
+//
+// Invariants checked after every call:
+//   - the caller's input samples, value bytes and pointer arrays are left as they were;
+//   - nothing is written into a stride gap or past a block (AddressSanitizer);
+//   - a successful Process writes every output sample of every output channel, in formats
+//     where a sentinel can tell (F32, I24_IN_I32, I16_IN_I32), and F32 output is finite
+//     and bounded;
+//   - a value set by id with shadow and trigger off reads back unchanged;
+//   - the description and version texts are terminated within their 2048-byte buffer.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "vek-tovra.h"
+
+namespace {
+
+using vek_fuzz::ExactBlock;
+
+const std::vector<vek_fuzz::IdWidth>& ids() {
+    static const std::vector<vek_fuzz::IdWidth> v = vek_fuzz::all_ids();
+    return v;
+}
+
+constexpr std::uint32_t kF32Sentinel = 0x7fc0dead;  // a NaN no conversion produces
+constexpr std::uint32_t kWideSentinel = 0x7f5a5a5a; // outside the 24- and 16-bit ranges
+constexpr std::uint8_t kGapByte = 0xa7;
+
+constexpr std::int32_t kRates[] = {32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 0, -1};
+constexpr std::uint64_t kMasks[] = {0x1, 0x6, 0x3, 0x7, 0xf, 0x1f, 0x3f, 0x7a7, 0x26, 0x46, 0x7f, 0xff,
+                                    0x1ff, 0, 0x40000000, 0xffffffffffffffffull, 0x8000000000000006ull};
+
+// Ids whose value reads back exactly as it was set (integers stored as given).
+bool reads_back(std::uint32_t id) {
+    switch (id) {
+        case VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32:
+        case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32:
+        case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_DOWNSTREAM_I32:
+        case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_LIMIT_I32:
+        case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_RATIO_I32:
+        case VEK_PARAM_TOVRA_PREMIX_SHADOW_I32:
+        case VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32:
+        case VEK_PARAM_HALDEN_ENABLE_I32:
+        case VEK_PARAM_HALDEN_LEVEL_INTENSITY_I32:
+        case VEK_PARAM_HALDEN_VOL_MODE_I32:
+        case VEK_PARAM_HALDEN_INPUT_GAIN_I16:
+        case VEK_PARAM_PREMIX_VOLUME_EQ_MODE_I32:
+        case VEK_PARAM_PREMIX_VOLUME_EQ_MVDOWNSTREAM_I32:
+        case VEK_PARAM_PREMIX_VOLUME_EQ_CONTENTDRTYPE_I32:
+        case VEK_PARAM_INPUT_SAMPLERATE_I32:
+        case VEK_PARAM_INPUT_CHANNEL_MASK_I64: return true;
+        default: return false;
+    }
+}
+
+struct Premix {
+    std::unique_ptr<ExactBlock> mem;
+    void* h = nullptr;
+
+    std::int32_t get_i32(std::uint32_t id) {
+        ExactBlock v(4);
+        std::int32_t x = -1;
+        if (VEK_TovraPremix_API_GetParam(h, id, v.data()) == 0) std::memcpy(&x, v.data(), 4);
+        return x;
+    }
+};
+
+// A value for an id: raw bytes, or (more often) a value that the id accepts or nearly so.
+void fill_value(FuzzedDataProvider& fdp, std::uint32_t id, std::uint8_t* p, std::size_t width) {
+    std::vector<std::uint8_t> raw = fdp.ConsumeBytes<std::uint8_t>(width);
+    raw.resize(width, 0);
+    if (width == 0) return;
+    std::memcpy(p, raw.data(), width);
+    if (!fdp.ConsumeBool()) return;
+    std::int64_t v = 0;
+    switch (id) {
+        case VEK_PARAM_INPUT_SAMPLERATE_I32:
+        case VEK_PARAM_OUTPUT_SAMPLERATE_I32: v = fdp.PickValueInArray(kRates); break;
+        case VEK_PARAM_INPUT_CHANNEL_MASK_I64: {
+            const std::uint64_t m = fdp.PickValueInArray(kMasks);
+            std::memcpy(p, &m, std::min<std::size_t>(8, width));
+            return;
+        }
+        case VEK_PARAM_TOVRA_PREMIX_SHADOW_I32:
+        case VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32:
+        case VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32:
+        case VEK_PARAM_HALDEN_ENABLE_I32:
+        case VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32: v = fdp.ConsumeIntegralInRange<int>(-1, 2) * (id == VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32 ? 512 : 1); break;
+        case VEK_PARAM_TOVRA_PREMIX_FADER_OUT_LENGTH_I32:
+        case VEK_PARAM_TOVRA_PREMIX_FADER_HOLD_LENGTH_I32:
+        case VEK_PARAM_TOVRA_PREMIX_FADER_IN_LENGTH_I32:
+        case VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32: v = fdp.ConsumeIntegralInRange<int>(-1, 5); break;
+        case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_44KHZ_I32:
+        case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32:
+        case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_88KHZ_96KHZ_I32:
+        case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_176KHZ_192KHZ_I32: v = fdp.ConsumeIntegralInRange<int>(-1, 64); break;
+        case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32: v = fdp.ConsumeIntegralInRange<int>(-150000, 45000); break;
+        case VEK_PARAM_HALDEN_INPUT_GAIN_I16:
+        case VEK_PARAM_HALDEN_OUTPUT_GAIN_I16:
+        case VEK_PARAM_HALDEN_LKFS_I16: v = fdp.ConsumeIntegralInRange<int>(-2, 32767); break;
+        case VEK_PARAM_PREMIX_VOLUME_EQ_MODE_I32: v = fdp.ConsumeIntegralInRange<int>(-1, 4); break;
+        case VEK_PARAM_PREMIX_VOLUME_EQ_MASTERVOLUME_I32: v = fdp.ConsumeIntegralInRange<int>(-1000, 100); break;
+        default: return;
+    }
+    if (width == 2) {
+        const auto s = static_cast<std::int16_t>(v);
+        std::memcpy(p, &s, 2);
+    } else if (width >= 4) {
+        const auto s = static_cast<std::int32_t>(v);
+        std::memcpy(p, &s, 4);
+    }
+}
+
+void check_text(const void* value) {
+    const char* s;
+    std::memcpy(&s, value, sizeof s);
+    VEK_FUZZ_CHECK(s != nullptr);
+    VEK_FUZZ_CHECK(std::memchr(s, 0, 2048) != nullptr);
+}
+
+void set_or_get(FuzzedDataProvider& fdp, Premix& p, bool set) {
+    std::uint32_t id;
+    std::size_t width;
+    const int pick = fdp.ConsumeIntegralInRange(0, 9);
+    if (pick < 8) {
+        const auto& t = ids();
+        const auto& e = t[fdp.ConsumeIntegralInRange<std::size_t>(0, t.size() - 1)];
+        id = e.id;
+        width = e.width;
+    } else {
+        // An id that no family knows: the value must not be touched, so one byte will do.
+        id = pick == 8 ? fdp.ConsumeIntegral<std::uint32_t>() : 0x10015000u + fdp.ConsumeIntegralInRange(0, 0x400);
+        if (vek_fuzz::known_id(id)) return;
+        width = 1;
+    }
+    const bool nullValue = fdp.ConsumeIntegralInRange(0, 15) == 0;
+    ExactBlock value(width);
+    if (set) {
+        fill_value(fdp, id, value.data(), width);
+        const std::vector<std::uint8_t> before(value.data(), value.data() + width);
+        const std::int32_t shadow = p.get_i32(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32);
+        const std::int32_t trigger = p.get_i32(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32);
+        const std::int32_t r = VEK_TovraPremix_API_SetParam(p.h, id, nullValue ? nullptr : value.data());
+        VEK_FUZZ_CHECK(width == 0 || std::memcmp(before.data(), value.data(), width) == 0);
+        if (r == 0 && !nullValue && shadow == 0 && trigger == 0 && reads_back(id)) {
+            ExactBlock back(width);
+            VEK_FUZZ_CHECK(VEK_TovraPremix_API_GetParam(p.h, id, back.data()) == 0);
+            VEK_FUZZ_CHECK(std::memcmp(back.data(), value.data(), width) == 0);
+        }
+    } else {
+        std::memset(value.data(), kGapByte, width);
+        const std::int32_t r = VEK_TovraPremix_API_GetParam(p.h, id, nullValue ? nullptr : value.data());
+        if (nullValue) VEK_FUZZ_CHECK(r < 0);
+        if (width == 1) {
+            VEK_FUZZ_CHECK(value.data()[0] == kGapByte);
+            // Unknown ids: a notice, or 0 for a free id inside a component's block.
+            VEK_FUZZ_CHECK(nullValue || r == VEK_WARN_UNKNOWN_PARAM || r == 0);
+        }
+        if (r == 0 && !nullValue &&
+            (id == VEK_PARAM_LIBRARY_DESCRIPTION_STRING || id == VEK_PARAM_LIBRARY_VERSION_STRING))
+            check_text(value.data());
+    }
+}
+
+// One caller buffer set for Process: per channel an exact-size block, or one interleaved
+// block for all channels, filled with the gap byte; the samples at the strided positions.
+struct CallerAudio {
+    std::vector<std::unique_ptr<ExactBlock>> blocks;
+    std::unique_ptr<ExactBlock> ptrs;  // the pointer array, exact size
+    std::vector<std::uint8_t*> at;     // where channel c's first sample is
+    std::int32_t fmt, stride, ch, n;
+
+    CallerAudio(std::int32_t fmt_, std::int32_t stride_, std::int32_t ch_, std::int32_t n_, bool interleave)
+        : fmt(fmt_), stride(stride_), ch(ch_), n(n_) {
+        const std::size_t cb = vek_fuzz::container_bytes(vek_fuzz::valid_format(fmt) ? fmt : 0);
+        const std::size_t frames = n > 0 ? static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride) + 1 : 0;
+        ptrs = std::make_unique<ExactBlock>(sizeof(void*) * static_cast<std::size_t>(ch));
+        if (interleave && stride == ch && ch > 0) {
+            blocks.push_back(std::make_unique<ExactBlock>((frames + static_cast<std::size_t>(ch) - 1) * cb));
+            std::memset(blocks[0]->data(), kGapByte, blocks[0]->size());
+            for (int c = 0; c < ch; ++c) at.push_back(blocks[0]->data() + static_cast<std::size_t>(c) * cb);
+        } else {
+            for (int c = 0; c < ch; ++c) {
+                blocks.push_back(std::make_unique<ExactBlock>(frames * cb));
+                std::memset(blocks.back()->data(), kGapByte, blocks.back()->size());
+                at.push_back(blocks.back()->data());
+            }
+        }
+        std::memcpy(ptrs->data(), at.data(), sizeof(void*) * static_cast<std::size_t>(ch));
+    }
+    std::size_t cb() const { return vek_fuzz::container_bytes(fmt); }
+    std::uint8_t* sample(int c, int i) { return at[c] + static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) * cb(); }
+    void store(int c, int i, std::uint32_t v) { std::memcpy(sample(c, i), &v, cb()); }
+    std::uint32_t load(int c, int i) { return vek_fuzz::load_container(sample(c, i), fmt); }
+    std::vector<std::uint8_t> snapshot() const {
+        std::vector<std::uint8_t> s;
+        for (const auto& b : blocks) s.insert(s.end(), b->data(), b->data() + b->size());
+        s.insert(s.end(), ptrs->data(), ptrs->data() + ptrs->size());
+        return s;
+    }
+};
+
+std::uint32_t input_sample(FuzzedDataProvider& fdp, std::int32_t fmt) {
+    const auto raw = fdp.ConsumeIntegral<std::uint32_t>();
+    switch (fmt) {
+        case VEK_PCM_FORMAT_F32: {
+            // Finite, within +-4 (a float caller may exceed full scale).
+            const float x = static_cast<float>(static_cast<std::int32_t>(raw)) * (4.0f / 2147483648.0f);
+            std::uint32_t b;
+            std::memcpy(&b, &x, 4);
+            return b;
+        }
+        case VEK_PCM_FORMAT_I24_IN_I32: return static_cast<std::uint32_t>(static_cast<std::int32_t>(raw << 8) >> 8);
+        case VEK_PCM_FORMAT_I16_IN_I32: return static_cast<std::uint32_t>(static_cast<std::int32_t>(raw << 16) >> 16);
+        default: return raw;
+    }
+}
+
+float as_float(std::uint32_t b) {
+    float x;
+    std::memcpy(&x, &b, 4);
+    return x;
+}
+
+void process(FuzzedDataProvider& fdp, Premix& p) {
+    auto pick_fmt = [&] {
+        const int f = fdp.ConsumeIntegralInRange(0, 11);
+        return f <= 4 ? f : (f <= 9 ? f % 5 : (f == 10 ? 5 : -1));
+    };
+    const std::int32_t inFmt = pick_fmt(), outFmt = pick_fmt();
+    const std::int32_t inCh = p.get_i32(VEK_PARAM_INPUT_CHANNELS_I32);
+    const std::int32_t outCh0 = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
+    VEK_FUZZ_CHECK(inCh >= 1 && inCh <= 8 && outCh0 >= 1 && outCh0 <= 8);
+    const bool interleave = fdp.ConsumeBool();
+    const std::int32_t inStride = interleave ? inCh : fdp.ConsumeIntegralInRange(1, 9);
+    const std::int32_t outStride = interleave ? outCh0 : fdp.ConsumeIntegralInRange(1, 9);
+    std::int32_t n;
+    switch (fdp.ConsumeIntegralInRange(0, 3)) {
+        case 0: n = 512 * fdp.ConsumeIntegralInRange(0, 3); break;
+        case 1: n = fdp.ConsumeIntegralInRange(-3, 2); break;
+        default: n = fdp.ConsumeIntegralInRange(-3, 2000); break;
+    }
+    CallerAudio in(inFmt, inStride, inCh, n, interleave);
+    CallerAudio out(outFmt, outStride, outCh0, n, interleave);
+    float peakIn = 0.0f;
+    const bool inFmtOk = vek_fuzz::valid_format(inFmt);
+    if (inFmtOk)
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < inCh; ++c) {
+                const std::uint32_t v = input_sample(fdp, inFmt);
+                in.store(c, i, v);
+                peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, inFmt, VEK_PCM_FORMAT_F32))));
+            }
+    const bool sentinel = outFmt == VEK_PCM_FORMAT_F32 || outFmt == VEK_PCM_FORMAT_I24_IN_I32 ||
+                          outFmt == VEK_PCM_FORMAT_I16_IN_I32;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < outCh0; ++c) out.store(c, i, outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel);
+    const std::vector<std::uint8_t> inBefore = in.snapshot();
+    const std::vector<std::uint8_t> outPtrsBefore(out.ptrs->data(), out.ptrs->data() + out.ptrs->size());
+
+    const std::int32_t r = VEK_TovraPremix_API_Process(
+        p.h, reinterpret_cast<const void* const*>(in.ptrs->data()), inStride, inFmt,
+        reinterpret_cast<void* const*>(out.ptrs->data()), outStride, outFmt, n);
+
+    VEK_FUZZ_CHECK(in.snapshot() == inBefore);
+    VEK_FUZZ_CHECK(std::memcmp(outPtrsBefore.data(), out.ptrs->data(), outPtrsBefore.size()) == 0);
+    if (n < 0) VEK_FUZZ_CHECK(r < 0);
+    // Stride gaps keep the gap byte (whatever the result).
+    const std::size_t cb = out.cb();
+    if (!interleave) {
+        for (int c = 0; c < outCh0; ++c)
+            for (std::size_t b = 0; b < out.blocks[c]->size(); ++b)
+                if ((b / cb) % static_cast<std::size_t>(outStride) != 0) VEK_FUZZ_CHECK(out.blocks[c]->data()[b] == kGapByte);
+    }
+    if (r != 0 || n <= 0 || !vek_fuzz::valid_format(outFmt)) return;
+    // Every channel the caller passed is written, also when a change applied during the
+    // call narrowed the output.
+    const std::int32_t written = outCh0;
+    // Stream gain up to +40 dB, EQ boosts, no headroom scaling on the bypass path: a loose
+    // bound that still catches runaway values.
+    const float bound = 1.0e4f * std::max(1.0f, peakIn);
+    for (int c = 0; c < written; ++c)
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t v = out.load(c, i);
+            if (sentinel) VEK_FUZZ_CHECK(v != (outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel));
+            if (outFmt == VEK_PCM_FORMAT_F32) {
+                const float y = as_float(v);
+                VEK_FUZZ_CHECK(std::isfinite(y) && std::fabs(y) <= bound);
+            }
+        }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider fdp(data, size);
+    Premix p;
+    const std::size_t bytes = VEK_TovraPremix_API_GetSizeof();
+    p.mem = std::make_unique<ExactBlock>(bytes, 4 * fdp.ConsumeIntegralInRange(0, 3));
+    p.h = p.mem->data();
+    VEK_FUZZ_CHECK(VEK_TovraPremix_API_Initialize(p.h) == 0);
+    for (int op = 0; op < 48 && fdp.remaining_bytes() > 0; ++op) {
+        switch (fdp.ConsumeIntegralInRange(0, 5)) {
+            case 0:
+            case 1: set_or_get(fdp, p, true); break;
+            case 2: set_or_get(fdp, p, false); break;
+            default: process(fdp, p); break;
+        }
+    }
+    VEK_FUZZ_CHECK(VEK_TovraPremix_API_Deinitialize(p.h) == 0);
+    return 0;
+}

@@ -1,0 +1,187 @@
+// Support shared by the fuzz targets: exact-size heap blocks (so that AddressSanitizer
+// reports the first byte past what a call was given), a check that stops the run with a
+// message, the width of every public parameter id, and the reference sample conversions.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "pipeline/param_id_table.h"
+#include "vek-tovra.h"
+
+namespace vek_fuzz {
+
+[[noreturn]] inline void fail(const char* file, int line, const char* what) {
+    std::fprintf(stderr, "%s:%d: invariant broken: %s\n", file, line, what);
+    std::abort();
+}
+
+#define VEK_FUZZ_CHECK(cond)                                        \
+    do {                                                            \
+        if (!(cond)) ::vek_fuzz::fail(__FILE__, __LINE__, #cond);   \
+    } while (0)
+
+// A heap block of exactly `bytes` bytes (at least one allocation even for 0 bytes), placed
+// at `offset` past the start of its allocation so that its end is the allocation's end.
+class ExactBlock {
+public:
+    explicit ExactBlock(std::size_t bytes, std::size_t offset = 0)
+        : raw_(static_cast<std::uint8_t*>(std::malloc(bytes + offset + (bytes + offset == 0)))),
+          data_(raw_ + offset),
+          size_(bytes) {}
+    ~ExactBlock() { std::free(raw_); }
+    ExactBlock(const ExactBlock&) = delete;
+    ExactBlock& operator=(const ExactBlock&) = delete;
+    std::uint8_t* data() { return data_; }
+    const std::uint8_t* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    std::uint8_t* raw_;
+    std::uint8_t* data_;
+    std::size_t size_;
+};
+
+constexpr bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+// Bytes that the value of an id occupies, from its name (the type suffix) or its record.
+// Ids whose layout this table does not know get a block large enough for any record.
+inline constexpr std::size_t kLargestValue = sizeof(VEK_TovraPipelineParams);
+
+constexpr std::size_t value_width(std::string_view name, std::uint32_t id) {
+    switch (id) {
+        case VEK_PARAM_AEQ_ALL: return sizeof(_VEK_AEQ_Params_t);
+        case VEK_PARAM_GEQ10B_ALL: return sizeof(_VEK_GEQ10B_Params_t);
+        case VEK_PARAM_GEQ5B_ALL: return sizeof(_VEK_GEQ5B_Params_t);
+        case VEK_PARAM_HALDEN_ALL: return sizeof(_VEK_HALDEN_Params_t);
+        case VEK_PARAM_ORIEL2_ALL:
+        case VEK_PARAM_PREMIX_VOLUME_EQ_ALL:
+        case VEK_PARAM_POSTMIX_PERSONAL_EQ_ALL: return sizeof(VEK_Oriel2_Controls);
+        case VEK_PARAM_ORIEL2_HTEST_I32:
+        case VEK_PARAM_ORIEL2_REFHTEST_I32:
+        case VEK_PARAM_PREMIX_VOLUME_EQ_HTEST_I32:
+        case VEK_PARAM_PREMIX_VOLUME_EQ_REFHTEST_I32:
+        case VEK_PARAM_POSTMIX_PERSONAL_EQ_HTEST_I32:
+        case VEK_PARAM_POSTMIX_PERSONAL_EQ_REFHTEST_I32: return 7 * sizeof(std::int32_t);
+        case VEK_PARAM_OSSIA_SUPER_STEREO_COEF_I32: return 4 * sizeof(std::int32_t);
+        case VEK_PARAM_BIX3D_ALL: return sizeof(_VEK_BIX3D_Params_t);
+        case VEK_PARAM_LATORA_ALL: return sizeof(_VEK_LATORA_Params_t);
+        case VEK_PARAM_GRAVO_ALL: return sizeof(_VEK_GRAVO_Params_t);
+        case VEK_PARAM_PLENA_ALL: return sizeof(_VEK_PLENA_Params_t);
+        case VEK_PARAM_OSSIA_ALL: return sizeof(VEK_OSSIA_Controls);
+        case VEK_PARAM_TOVRA_PREMIX_ALL: return sizeof(VEK_TovraPremixParams);
+        case VEK_PARAM_TOVRA_POSTMIX_ALL: return sizeof(VEK_TovraPostmixParams);
+        case VEK_PARAM_TOVRA_PIPELINE_ALL:
+        case VEK_PARAM_TOVRA_PIPELINE_STATE: return sizeof(VEK_TovraPipelineParams);
+        default: break;
+    }
+    if (ends_with(name, "_I32") || ends_with(name, "_F32")) return 4;
+    if (ends_with(name, "_I16")) return 2;
+    if (ends_with(name, "_I64")) return 8;
+    if (ends_with(name, "_STRING")) return sizeof(const char*);
+    if (ends_with(name, "_NUL")) return 0;
+    return kLargestValue;
+}
+
+struct IdWidth {
+    std::uint32_t id;
+    std::size_t width;
+};
+
+inline std::vector<IdWidth> all_ids() {
+    std::vector<IdWidth> v;
+    for (const auto& n : vek_test::kAllParamIds) v.push_back({n.id, value_width(n.name, n.id)});
+    return v;
+}
+
+inline bool known_id(std::uint32_t id) {
+    for (const auto& n : vek_test::kAllParamIds)
+        if (n.id == id) return true;
+    return false;
+}
+
+// ---- sample formats ------------------------------------------------------------------
+
+inline std::size_t container_bytes(std::int32_t fmt) { return fmt == VEK_PCM_FORMAT_I16 ? 2 : 4; }
+inline bool valid_format(std::int32_t fmt) { return fmt >= 0 && fmt <= 4; }
+
+// The conversion of one sample between two formats, written from the conversion rules
+// (with the saturation of float toward integer formats, NaN to 0). x is the source
+// container's bits, widened; the result is the destination container's bits.
+inline std::int64_t clamp64(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+inline std::int64_t trunc_sat(double v, std::int64_t lo, std::int64_t hi) {
+    if (std::isnan(v)) return 0;
+    if (v <= static_cast<double>(lo)) return lo;
+    if (v >= static_cast<double>(hi)) return hi;
+    return static_cast<std::int64_t>(v);
+}
+
+inline std::uint32_t ref_convert(std::uint32_t bits, std::int32_t from, std::int32_t to) {
+    if (from == to) return bits;
+    const auto s32 = static_cast<std::int32_t>(bits);
+    if (from == VEK_PCM_FORMAT_F32) {
+        float x;
+        std::memcpy(&x, &bits, 4);
+        switch (to) {
+            case VEK_PCM_FORMAT_I32:
+                return static_cast<std::uint32_t>(trunc_sat(static_cast<double>(x) * 2147483647.0, INT32_MIN, INT32_MAX));
+            case VEK_PCM_FORMAT_I24_IN_I32:
+                return static_cast<std::uint32_t>(trunc_sat(static_cast<double>(x * 8388607.0f), -8388608, 8388607));
+            case VEK_PCM_FORMAT_I16_IN_I32:
+                return static_cast<std::uint32_t>(trunc_sat(static_cast<double>(x * 32767.0f), -32768, 32767));
+            default:
+                return static_cast<std::uint16_t>(
+                    trunc_sat(static_cast<double>(x * 32767.0f) + 0.5, -32768, 32767));
+        }
+    }
+    if (to == VEK_PCM_FORMAT_F32) {
+        float y = 0.0f;
+        switch (from) {
+            case VEK_PCM_FORMAT_I32: y = static_cast<float>(s32) * 4.656612873077393e-10f; break;
+            case VEK_PCM_FORMAT_I24_IN_I32: y = static_cast<float>(s32) * 1.1920928955078125e-07f; break;
+            case VEK_PCM_FORMAT_I16_IN_I32: y = static_cast<float>(s32) * 3.0517578125e-05f; break;
+            default: y = static_cast<float>(static_cast<std::int16_t>(bits)) * 3.0517578125e-05f; break;
+        }
+        std::uint32_t out;
+        std::memcpy(&out, &y, 4);
+        return out;
+    }
+    // Integer to integer: the source's value, then widening shifts or rounded narrowing.
+    std::int64_t v = from == VEK_PCM_FORMAT_I16 ? static_cast<std::int16_t>(bits) : s32;
+    const auto round_shift = [](std::int64_t x, int k) { return ((x >> (k - 1)) + 1) >> 1; };
+    const int bitsOf[5] = {0, 32, 24, 16, 16};
+    const int fb = bitsOf[from], tb = bitsOf[to];
+    std::int64_t r;
+    if (from == VEK_PCM_FORMAT_I16_IN_I32 && to == VEK_PCM_FORMAT_I16) {
+        r = v;  // low 16 bits, no clamp
+    } else if (tb > fb) {
+        r = clamp64(v, -(std::int64_t{1} << (fb - 1)), (std::int64_t{1} << (fb - 1)) - 1) * (std::int64_t{1} << (tb - fb));
+    } else if (tb < fb) {
+        r = clamp64(round_shift(v, fb - tb), -(std::int64_t{1} << (tb - 1)), (std::int64_t{1} << (tb - 1)) - 1);
+    } else {
+        r = v;  // I16_IN_I32 and I16 both hold 16 bits (I16 to I16_IN_I32: sign-extended)
+    }
+    if (to == VEK_PCM_FORMAT_I16) return static_cast<std::uint16_t>(r);
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(r));
+}
+
+inline std::uint32_t load_container(const std::uint8_t* p, std::int32_t fmt) {
+    if (fmt == VEK_PCM_FORMAT_I16) {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+}  // namespace vek_fuzz
