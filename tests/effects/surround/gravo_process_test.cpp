@@ -403,7 +403,9 @@ TEST(GravoProcessEdges, TheInitialCustomSetIsSilent) {
 namespace {
 
 // The SSE stereo chain and the plain one give the same bits in every configuration, the
-// states they leave included.
+// states they leave included. The lengths cover the SSE chain's pipeline: shorter than its
+// fill and drain, just around the first group of four that runs in full, several
+// chunks of 64, and lengths that are not multiples of four.
 TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
     for (int index = 0; index < 8; ++index)
         for (std::uint32_t option : {0u, 1u}) {
@@ -420,11 +422,12 @@ TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
             auto inL = bass_signal(4000, 44100, 50.0, 120.0, 11 + index);
             auto inR = bass_signal(4000, 44100, 75.0, 180.0, 12 + index);
             auto outL = inL, outR = inR;
-            const int lengths[] = {64, 1, 9, 64, 30, 100};
-            std::vector<float> wa(2 * 100), wb(2 * 100);
+            const int lengths[] = {64, 1, 9, 64, 30, 100, 11, 12, 13, 16, 65, 131, 2, 257};
+            constexpr int kLengths = sizeof lengths / sizeof lengths[0];
+            std::vector<float> wa(2 * 257), wb(2 * 257);
             std::size_t pos = 0;
             for (int blk = 0; pos < inL.size(); ++blk) {
-                const int n = static_cast<int>(std::min<std::size_t>(lengths[blk % 6], inL.size() - pos));
+                const int n = static_cast<int>(std::min<std::size_t>(lengths[blk % kLengths], inL.size() - pos));
                 bix_gravo::run_stereo_plain(index, k, *a.obj->state, &inL[pos], &inR[pos], wa.data(), wa.data() + n, n);
                 bix_gravo::run_stereo_sse(index, k, *b.obj->state, &outL[pos], &outR[pos], wb.data(), wb.data() + n, n);
                 ASSERT_EQ(std::memcmp(a.obj->state, b.obj->state, sizeof(_BIX_GRAVO_State_t)), 0)
