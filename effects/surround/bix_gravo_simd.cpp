@@ -236,14 +236,16 @@ struct ChunkBuffers {
 };
 
 // Column k of the low-pass wavefront. First: column 0, whose stage-2 lanes have no input
-// yet; Last: column n, whose stage-1 lanes have none.
-template <bool First, bool Last>
+// yet; Last: column n, whose stage-1 lanes have none. Mono: both lanes of a stage run the
+// one channel on the sum of the inputs (the pair holds the same values twice).
+template <bool First, bool Last, bool Mono>
 BIX_GRAVO_INLINE void lowpass_column(const Consts& c, Filters& f, const float* L, const float* R, int k,
                                      ChunkBuffers& b) {
     __m128 x = _mm_setzero_ps();
     if (!Last) x = _mm_mul_ps(_mm_unpacklo_ps(_mm_load_ss(L + k), _mm_load_ss(R + k)), c.inG);
-    // 2x is exact, as in the plain form's 2 x.
-    const __m128 bx = _mm_mul_ps(c.lpB0, _mm_movelh_ps(_mm_add_ps(x, x), f.y));
+    // 2x is exact, as in the plain form's 2 x; the mono sum is xl + xr in both lanes.
+    const __m128 in = Mono ? _mm_add_ps(x, _mm_shuffle_ps(x, x, _MM_SHUFFLE(3, 2, 0, 1))) : _mm_add_ps(x, x);
+    const __m128 bx = _mm_mul_ps(c.lpB0, _mm_movelh_ps(in, f.y));
     const __m128 y = _mm_add_ps(bx, f.lp);
     const __m128 lp = _mm_add_ps(_mm_mul_ps(c.lpA1, y), bx);
     if (First)
@@ -325,7 +327,7 @@ BIX_GRAVO_INLINE void output_pairs(const Consts& c, const ChunkBuffers& b, int j
 }
 
 // The output of samples j..j+3, with their gains in g.
-template <bool Clarity, bool ToWorkspace>
+template <bool Clarity, bool ToWorkspace, bool Mono>
 BIX_GRAVO_INLINE void output_group(const Consts& c, const ChunkBuffers& b, int j, __m128 g, float* L,
                                    float* R, float* W0, float* W1) {
     const __m128 l = _mm_loadu_ps(L + j), r = _mm_loadu_ps(R + j);
@@ -335,7 +337,7 @@ BIX_GRAVO_INLINE void output_group(const Consts& c, const ChunkBuffers& b, int j
     __m128 out0, out1;
     if (ToWorkspace) {
         _mm_storeu_ps(W0 + j, _mm_shuffle_ps(bass0, bass1, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_storeu_ps(W1 + j, _mm_shuffle_ps(bass0, bass1, _MM_SHUFFLE(3, 1, 3, 1)));
+        if (!Mono) _mm_storeu_ps(W1 + j, _mm_shuffle_ps(bass0, bass1, _MM_SHUFFLE(3, 1, 3, 1)));
         out0 = _mm_mul_ps(full0, c.outG);
         out1 = _mm_mul_ps(full1, c.outG);
     } else {
@@ -347,7 +349,7 @@ BIX_GRAVO_INLINE void output_group(const Consts& c, const ChunkBuffers& b, int j
 }
 
 // The output of sample j alone (the lanes of sample j + 1 are discarded).
-template <bool Clarity, bool ToWorkspace>
+template <bool Clarity, bool ToWorkspace, bool Mono>
 BIX_GRAVO_INLINE void output_one(const Consts& c, const ChunkBuffers& b, int j, __m128 g, float* L,
                                  float* R, float* W0, float* W1) {
     const __m128 x = _mm_mul_ps(_mm_unpacklo_ps(_mm_load_ss(L + j), _mm_load_ss(R + j)), c.inG);
@@ -356,7 +358,7 @@ BIX_GRAVO_INLINE void output_one(const Consts& c, const ChunkBuffers& b, int j, 
     __m128 out;
     if (ToWorkspace) {
         _mm_store_ss(W0 + j, bass);
-        _mm_store_ss(W1 + j, _mm_shuffle_ps(bass, bass, _MM_SHUFFLE(1, 1, 1, 1)));
+        if (!Mono) _mm_store_ss(W1 + j, _mm_shuffle_ps(bass, bass, _MM_SHUFFLE(1, 1, 1, 1)));
         out = _mm_mul_ps(full, c.outG);
     } else {
         out = _mm_mul_ps(_mm_add_ps(full, bass), c.outG);
@@ -365,7 +367,7 @@ BIX_GRAVO_INLINE void output_one(const Consts& c, const ChunkBuffers& b, int j, 
     _mm_store_ss(R + j, _mm_shuffle_ps(out, out, _MM_SHUFFLE(1, 1, 1, 1)));
 }
 
-template <bool LevelIndependent, bool Split, bool Clarity, bool ToWorkspace>
+template <bool LevelIndependent, bool Split, bool Clarity, bool ToWorkspace, bool Mono>
 struct StereoPipeline {
     const Consts& c;
     const GainConsts& gc;
@@ -379,22 +381,22 @@ struct StereoPipeline {
     BIX_GRAVO_INLINE void edge_iteration(int i, float* L, float* R, float* W0, float* W1, int n) const {
         const int k = i + kLead;
         if (k == 0)
-            lowpass_column<true, false>(c, f, L, R, k, b);
+            lowpass_column<true, false, Mono>(c, f, L, R, k, b);
         else if (k == n)
-            lowpass_column<false, true>(c, f, L, R, k, b);
+            lowpass_column<false, true, Mono>(c, f, L, R, k, b);
         else if (k > 0 && k < n)
-            lowpass_column<false, false>(c, f, L, R, k, b);
+            lowpass_column<false, false, Mono>(c, f, L, R, k, b);
         const int s = i + kResLead;
         if (s >= 0 && s < n) resonator_stage<Split>(c, f, s, b);
         const int d = i + kDetLead;
         if (d >= 0 && d < n) detector_stage<Clarity>(c, f, d, b);
         const int q = i + kTrkLead;
         if (LevelIndependent && q >= 0 && q < n) tracker_stage(gc, t, q, b);
-        if (i >= 0) output_one<Clarity, ToWorkspace>(c, b, i, gain_stage<LevelIndependent>(gc, g, i, b), L, R, W0, W1);
+        if (i >= 0) output_one<Clarity, ToWorkspace, Mono>(c, b, i, gain_stage<LevelIndependent>(gc, g, i, b), L, R, W0, W1);
     }
 
     BIX_GRAVO_INLINE __m128 inner_iteration(int i, const float* L, const float* R) const {
-        lowpass_column<false, false>(c, f, L, R, i + kLead, b);
+        lowpass_column<false, false, Mono>(c, f, L, R, i + kLead, b);
         resonator_stage<Split>(c, f, i + kResLead, b);
         detector_stage<Clarity>(c, f, i + kDetLead, b);
         if (LevelIndependent) tracker_stage(gc, t, i + kTrkLead, b);
@@ -411,17 +413,21 @@ struct StereoPipeline {
             const __m128 g2 = inner_iteration(i + 2, L, R);
             const __m128 g3 = inner_iteration(i + 3, L, R);
             const __m128 gains = _mm_movelh_ps(_mm_unpacklo_ps(g0, g1), _mm_unpacklo_ps(g2, g3));
-            output_group<Clarity, ToWorkspace>(c, b, i, gains, L, R, W0, W1);
+            output_group<Clarity, ToWorkspace, Mono>(c, b, i, gains, L, R, W0, W1);
         }
         for (; i < n; ++i) edge_iteration(i, L, R, W0, W1, n);
     }
 };
 
-template <bool LevelIndependent, bool Split, bool Clarity, bool ToWorkspace>
+// Mono mode runs the same chain with the left channel's state in both lanes of each
+// stage (the lanes compute the same numbers) and keeps only the left lanes' state.
+template <bool LevelIndependent, bool Split, bool Clarity, bool ToWorkspace, bool Mono>
 void stereo_sse_block(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R, float* W0,
                       float* W1, int n) {
     _BIXGRAVOChannelState_t& sl = st.left;
-    _BIXGRAVOChannelState_t& sr = st.right;
+    _BIXGRAVOChannelState_t spare;
+    _BIXGRAVOChannelState_t& sr = Mono ? spare : st.right;
+    if (Mono) spare = st.left;
     const Consts c = block_consts(k);
     Filters f = load_filters(sl, sr);
     const GainConsts gc = gain_consts(k);
@@ -429,7 +435,7 @@ void stereo_sse_block(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float
     __m128 g = _mm_set_ss(st.agcGain);
 
     ChunkBuffers b;
-    const StereoPipeline<LevelIndependent, Split, Clarity, ToWorkspace> p{c, gc, f, t, g, b};
+    const StereoPipeline<LevelIndependent, Split, Clarity, ToWorkspace, Mono> p{c, gc, f, t, g, b};
     for (int pos = 0; pos < n; pos += kChunk) {
         const int len = n - pos < kChunk ? n - pos : kChunk;
         p.run(L + pos, R + pos, W0 + pos, W1 + pos, len);
@@ -448,32 +454,39 @@ void stereo_sse_block(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float
     st.agcGain = _mm_cvtss_f32(g);
 }
 
-template <bool LevelIndependent, bool Split, bool Clarity>
+template <bool LevelIndependent, bool Split, bool Clarity, bool Mono>
 void stereo_sse(const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R, float* W0,
                 float* W1, int n) {
     if (k.toWorkspace)
-        stereo_sse_block<LevelIndependent, Split, Clarity, true>(k, st, L, R, W0, W1, n);
+        stereo_sse_block<LevelIndependent, Split, Clarity, true, Mono>(k, st, L, R, W0, W1, n);
     else
-        stereo_sse_block<LevelIndependent, Split, Clarity, false>(k, st, L, R, W0, W1, n);
+        stereo_sse_block<LevelIndependent, Split, Clarity, false, Mono>(k, st, L, R, W0, W1, n);
 }
 
 #undef BIX_GRAVO_INLINE
 
 using Kernel = void (*)(const Settings&, _BIX_GRAVO_State_t&, float*, float*, float*, float*, int);
 
-template <int Index>
+template <int Index, bool Mono>
 constexpr Kernel kernel() {
-    return stereo_sse<(Index & 4) != 0, (Index & 2) != 0, (Index & 1) != 0>;
+    return stereo_sse<(Index & 4) != 0, (Index & 2) != 0, (Index & 1) != 0, Mono>;
 }
 
-constexpr Kernel kKernels[8] = {kernel<0>(), kernel<1>(), kernel<2>(), kernel<3>(),
-                                kernel<4>(), kernel<5>(), kernel<6>(), kernel<7>()};
+constexpr Kernel kKernels[8] = {kernel<0, false>(), kernel<1, false>(), kernel<2, false>(), kernel<3, false>(),
+                                kernel<4, false>(), kernel<5, false>(), kernel<6, false>(), kernel<7, false>()};
+constexpr Kernel kMonoKernels[8] = {kernel<0, true>(), kernel<1, true>(), kernel<2, true>(), kernel<3, true>(),
+                                    kernel<4, true>(), kernel<5, true>(), kernel<6, true>(), kernel<7, true>()};
 
 }  // namespace
 
 void run_stereo_sse(int index, const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R,
                     float* W0, float* W1, int n) {
     kKernels[index & 7](k, st, L, R, W0, W1, n);
+}
+
+void run_mono_sse(int index, const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R,
+                  float* W0, int n) {
+    kMonoKernels[index & 7](k, st, L, R, W0, W0, n);  // mono writes no second bass block
 }
 
 }  // namespace bix_gravo

@@ -442,6 +442,49 @@ TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
         }
 }
 
+// The same in mono mode: one bass block, and the right channel's state left alone by both.
+TEST(GravoProcessForms, SseAndPlainMonoChainsAgree) {
+    for (int index = 0; index < 8; ++index)
+        for (std::uint32_t option : {0u, 1u}) {
+            Stage a(48000), b(48000);
+            for (Stage* s : {&a, &b}) {
+                ASSERT_EQ(BIX_GRAVO_SetMode(s->obj, 0), 0);
+                ASSERT_EQ(BIX_GRAVO_SetLevelIndependentEnable(s->obj, (index >> 2) & 1), 0);
+                ASSERT_EQ(BIX_GRAVO_SetSplitAnalysisEnable(s->obj, (index >> 1) & 1), 0);
+                ASSERT_EQ(BIX_GRAVO_SetBassClarityLevel(s->obj, (index & 1) ? 20000 : 0), 0);
+                ASSERT_EQ(BIX_GRAVO_SetOutputOption(s->obj, option), 0);
+                ASSERT_EQ(BIX_GRAVO_SetSpeakerSize(s->obj, 5, 2), 0);
+                // A right-channel state that neither form may touch.
+                s->obj->state->right.lowpass1 = 0.25f;
+                s->obj->state->right.audioMidBand[1] = -0.5f;
+            }
+            ASSERT_EQ(bix_gravo::kernel_index(a.obj), index);
+            const bix_gravo::Settings k = bix_gravo::block_settings(a.obj);
+            auto inL = bass_signal(5000, 48000, 45.0, 140.0, 31 + index);
+            auto inR = bass_signal(5000, 48000, 85.0, 170.0, 32 + index);
+            auto outL = inL, outR = inR;
+            const int lengths[] = {64, 3, 12, 13, 64, 129, 1, 40, 257, 7};
+            constexpr int kLengths = sizeof lengths / sizeof lengths[0];
+            std::vector<float> wa(257), wb(257);
+            std::size_t pos = 0;
+            for (int blk = 0; pos < inL.size(); ++blk) {
+                const int n = static_cast<int>(std::min<std::size_t>(lengths[blk % kLengths], inL.size() - pos));
+                bix_gravo::run_mono_plain(index, k, *a.obj->state, &inL[pos], &inR[pos], wa.data(), n);
+                bix_gravo::run_mono_sse(index, k, *b.obj->state, &outL[pos], &outR[pos], wb.data(), n);
+                ASSERT_EQ(std::memcmp(a.obj->state, b.obj->state, sizeof(_BIX_GRAVO_State_t)), 0)
+                    << "index " << index << " block " << blk;
+                if (option) {
+                    ASSERT_EQ(std::memcmp(wa.data(), wb.data(), n * sizeof(float)), 0) << "index " << index;
+                }
+                pos += n;
+            }
+            EXPECT_EQ(b.obj->state->right.lowpass1, 0.25f);
+            EXPECT_EQ(b.obj->state->right.audioMidBand[1], -0.5f);
+            EXPECT_TRUE(bitwise_equal(inL, outL)) << "index " << index;
+            EXPECT_TRUE(bitwise_equal(inR, outR)) << "index " << index;
+        }
+}
+
 }  // namespace
 
 namespace {
