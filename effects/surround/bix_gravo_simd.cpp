@@ -37,7 +37,7 @@ struct Consts {
     __m128 auG, auA1, auA2, anG, anA1, anA2;
     __m128 attack, release, absMask;
     __m128 apB0, apB1, apB2, apA1, apA2, apGain, mixAp, mixBand;
-    __m128 inG, outG, two, level;
+    __m128 inG, outG, level;
     __m128d half;
 };
 
@@ -180,7 +180,7 @@ Consts block_consts(const Settings& k) {
                   _mm_set1_ps(ap[0]), _mm_set1_ps(ap[1]), _mm_set1_ps(ap[2]), _mm_set1_ps(ap[3]),
                   _mm_set1_ps(ap[4]), _mm_set1_ps(ap[5]), _mm_set1_ps(0.5f - k.clarityFactor),
                   _mm_set1_ps(0.5f + k.clarityFactor), _mm_set1_ps(k.inputGain),
-                  _mm_set1_ps(k.outputGain), _mm_set1_ps(2.0f), _mm_set1_ps(k.level), _mm_set1_pd(0.5)};
+                  _mm_set1_ps(k.outputGain), _mm_set1_ps(k.level), _mm_set1_pd(0.5)};
 }
 
 Filters load_filters(const _BIXGRAVOChannelState_t& l, const _BIXGRAVOChannelState_t& r) {
