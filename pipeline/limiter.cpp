@@ -6,6 +6,9 @@
 // covers the block the sample came from and the block after it.
 #include "pipeline/limiter.h"
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -38,9 +41,19 @@ std::int32_t load_constants(VEK_LimiterState* s, const VEK_LimiterConstants& k) 
     return VEK_OK;
 }
 
-// e truncated toward zero to a multiple of 2^-23. truncf keeps this defined and exact for
-// every level (a 32-bit integer conversion would overflow from e = 256 on).
-float quantise(float e) { return std::trunc(e * kQuantScale) * kQuantStep; }
+// e truncated toward zero to a multiple of 2^-23, as trunc(e 2^23) 2^-23. Below 2^23 in
+// magnitude the integer conversions truncate exactly (they stay in the vector registers,
+// which keeps them short on the envelope's recursion) and the sign goes back on, so -0.4
+// gives -0 as trunc does; from 2^23 up, and for NaN, the value is already integral and
+// passes unchanged (a 32-bit conversion would overflow there).
+inline __m128 quantise(__m128 e) {
+    const __m128 v = _mm_mul_ss(e, _mm_set_ss(kQuantScale));
+    const __m128 sign = _mm_castsi128_ps(_mm_set1_epi32(static_cast<std::int32_t>(0x80000000u)));
+    const __m128 small = _mm_cmplt_ss(_mm_andnot_ps(sign, v), _mm_set_ss(kQuantScale));
+    const __m128 t = _mm_or_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(v)), _mm_and_ps(sign, v));
+    const __m128 q = _mm_or_ps(_mm_and_ps(small, t), _mm_andnot_ps(small, v));
+    return _mm_mul_ss(q, _mm_set_ss(kQuantStep));
+}
 
 void update_thresholds(VEK_LimiterState* s) {
     if (s->masterVolume == s->cachedMasterVolume) return;
@@ -108,58 +121,85 @@ void VEKLimiter(float* const ch[], std::int32_t nch, std::int32_t n, VEK_Limiter
     const float kneeLow = s->kneeLow;
     const float kneeHigh = s->kneeHigh;
 
-    // 2. Block peaks, with the input copied behind the look-ahead.
+    // 2. Block peaks, with the input copied behind the look-ahead. The peak is the largest
+    //    |x| of the block (NaNs never win a comparison, as in a > peak), four lanes at a
+    //    time: maxps a, peak keeps peak unless a > peak. A maximum does not depend on the
+    //    order it is taken in. N1 is a multiple of 4 and the regions are 16-byte aligned.
     const std::int32_t blocks = n / n1;
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
     float prevPeak = s->peakHistory[0];
     for (std::int32_t b = 0; b < blocks; ++b) {
-        float peak = 0.0f;
+        __m128 peak4 = _mm_setzero_ps();
         for (std::int32_t c = 0; c < nch; ++c) {
             const float* x = ch[c] + b * n1;
             float* r = region[c] + n1 + b * n1;
-            for (std::int32_t j = 0; j < n1; ++j) {
-                r[j] = x[j];
-                const float a = std::fabs(x[j]);
-                if (a > peak) peak = a;
+            for (std::int32_t j = 0; j < n1; j += 4) {
+                const __m128 v = _mm_loadu_ps(x + j);
+                _mm_store_ps(r + j, v);
+                peak4 = _mm_max_ps(_mm_and_ps(v, absMask), peak4);
             }
         }
+        peak4 = _mm_max_ps(peak4, _mm_movehl_ps(peak4, peak4));
+        peak4 = _mm_max_ss(peak4, _mm_shuffle_ps(peak4, peak4, _MM_SHUFFLE(1, 1, 1, 1)));
+        const float peak = _mm_cvtss_f32(peak4);
         s->peakHistory[b + 1] = peak > prevPeak ? peak : prevPeak;
         prevPeak = peak;
     }
     if (blocks > 0) s->peakHistory[0] = prevPeak;
 
-    // 3. Envelope and gain on the delayed samples, block by block: sample i = b x N1 + r
-    //    uses the peak pair of its block and ring slot r.
+    // 3. Envelope on the delayed samples, block by block: sample i = b x N1 + r uses the
+    //    peak pair of its block and ring slot r. The envelope a step reads is the one the
+    //    step before wrote (slot r - 1, or slot N1 - 1 of the block before), so it stays
+    //    in a register. Only the envelope and the ring sum recurse; the running sums go
+    //    to sums[] for the gain.
     const float c0 = s->attackCoef;
     const float c1 = s->midCoef;
     const float c2 = s->releaseCoef;
     const float invN2 = 1.0f / static_cast<float>(s->averageLength);
     float* ring = s->envelopeRing;
     float sum = s->envelopeSum;
+    float env = ring[n1 - 1];
+    alignas(16) float sums[kVekLimiterMaxFrame];
+    // 1 - a of each coefficient, the same number whenever it is formed.
+    const float d0 = 1.0f - c0, d1 = 1.0f - c1, d2 = 1.0f - c2;
     for (std::int32_t b = 0; b < blocks; ++b) {
         const float p = s->peakHistory[b + 1];
         for (std::int32_t slot = 0; slot < n1; ++slot) {
-            const std::int32_t i = b * n1 + slot;
-            const float env = ring[slot == 0 ? n1 - 1 : slot - 1];
-            float a;
-            if (p > 2.0f * env || p > (kneeLow > env ? kneeLow : env)) a = c0;
-            else if (p > kMidFactor * env) a = c1;
-            else a = c2;
-            const float e = quantise((1.0f - a) * env + a * p);
+            float a, d;
+            if (p > 2.0f * env || p > (kneeLow > env ? kneeLow : env)) a = c0, d = d0;
+            else if (p > kMidFactor * env) a = c1, d = d1;
+            else a = c2, d = d2;
+            const float e = _mm_cvtss_f32(quantise(_mm_set_ss(d * env + a * p)));
             sum = sum - ring[slot] + e;
             ring[slot] = e;
-            float avg = sum * invN2;
-            if (!(avg >= kMinAverage)) avg = kMinAverage;
-            if (avg > kneeLow) {
-                float t = (kneeLow + avg) * 0.5f;
-                if (t > kneeHigh) t = (t + kneeHigh) * 0.5f;
-                if (avg > t) {
-                    const float g = (t < limit ? t : limit) / avg;
-                    for (std::int32_t c = 0; c < nch; ++c) region[c][i] *= g;
-                }
-            }
+            env = e;
+            sums[b * n1 + slot] = sum;
         }
     }
     s->envelopeSum = sum;
+
+    //    The gain of every delayed sample from its average, four samples at a time with
+    //    the knee's conditions as masks: above the knee, t = (kneeLow + avg) / 2, halved
+    //    again toward kneeHigh above it, and where avg > t the channels take
+    //    min(t, limit) / avg. Samples the knee leaves alone are not multiplied at all.
+    const __m128 vInvN2 = _mm_set1_ps(invN2), vMin = _mm_set1_ps(kMinAverage);
+    const __m128 vLow = _mm_set1_ps(kneeLow), vHigh = _mm_set1_ps(kneeHigh);
+    const __m128 vLimit = _mm_set1_ps(limit), vHalf = _mm_set1_ps(0.5f);
+    for (std::int32_t i = 0; i < n; i += 4) {
+        __m128 avg = _mm_mul_ps(_mm_load_ps(sums + i), vInvN2);
+        const __m128 atLeastMin = _mm_cmpge_ps(avg, vMin);
+        avg = _mm_or_ps(_mm_and_ps(atLeastMin, avg), _mm_andnot_ps(atLeastMin, vMin));
+        __m128 t = _mm_mul_ps(_mm_add_ps(vLow, avg), vHalf);
+        const __m128 aboveHigh = _mm_cmpgt_ps(t, vHigh);
+        t = _mm_or_ps(_mm_and_ps(aboveHigh, _mm_mul_ps(_mm_add_ps(t, vHigh), vHalf)), _mm_andnot_ps(aboveHigh, t));
+        const __m128 reduce = _mm_and_ps(_mm_cmpgt_ps(avg, vLow), _mm_cmpgt_ps(avg, t));
+        if (_mm_movemask_ps(reduce) == 0) continue;
+        const __m128 g = _mm_div_ps(_mm_min_ps(t, vLimit), avg);
+        for (std::int32_t c = 0; c < nch; ++c) {
+            const __m128 x = _mm_load_ps(region[c] + i);
+            _mm_store_ps(region[c] + i, _mm_or_ps(_mm_and_ps(reduce, _mm_mul_ps(x, g)), _mm_andnot_ps(reduce, x)));
+        }
+    }
 
     // 4. Output, clamped to the ceiling; 5. the last N1 inputs become the look-ahead.
     for (std::int32_t c = 0; c < nch; ++c) {

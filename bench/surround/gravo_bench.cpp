@@ -2,13 +2,25 @@
 // bound of its longest recursion.
 //
 // Latency bound: every step of the stage is a recursion over the samples (low-pass and
-// resonator states, the detector envelope, the all-pass), but the longest one per sample
-// is the gain update g = min(g + (t - (u g)^2 g) x 0.02, maxGain) of the compressor (and
-// the AGC loop): three multiplies, a subtract, a multiply, an add and a minimum in series.
+// resonator states, the detector envelope, the all-pass, the compressor's peak tracker),
+// but the longest one per sample is the compressor's gain update
+// g = min(g + (t - (u g)^2 g) x 0.02, maxGain): three multiplies, a subtract, a multiply,
+// an add and a minimum in series. u and t come from the tracker, which never reads g, so
+// they can be ready before g is. Stereo mode has one gain for both channels (the detector
+// takes the larger envelope), so the bound is one chain's latency in both modes.
 // BM_GainRecursionBound runs exactly that recursion over 64 samples with u and t given, so
 // no call of the stage can take less; the ratio of BM_GravoProcess to it is the figure to
-// report (target 1.5 or below). BM_FilterRecursionBound is the next longest chain, the
-// first-order low-pass (add, multiply, add), for comparison.
+// report (target 1.5 or below). The AGC loop's update, y = g ref env and
+// g = min(g + (0.71 - y^2 g) x 0.02, maxGain), has one multiply more in series (g ref and
+// then env, an order the bits depend on): BM_AgcRecursionBound is its bound, the one for
+// BM_GravoProcessAgc. BM_FilterRecursionBound is the chain of the first-order low-pass
+// (add, multiply, add), for comparison.
+//
+// Besides the chain, a stereo call issues about a hundred vector operations per sample
+// (two low-pass stages, eight resonators, two detectors and all-passes, the tracker, the
+// mixes), so the stage is as much bound by the processor's floating-point issue rate as by
+// the chain's latency: on a core that issues four such operations per cycle, that work
+// alone needs about as many cycles per sample as the gain chain's latency, or more.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -135,6 +147,25 @@ void BM_GainRecursionBound(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GainRecursionBound);
+
+// The AGC loop's gain recursion alone over 64 samples.
+void BM_AgcRecursionBound(benchmark::State& state) {
+    std::vector<float> env(kBlock);
+    for (int i = 0; i < kBlock; ++i) env[i] = 0.5f + 0.001f * static_cast<float>(i);
+    float g = 0.0f;
+    const float ref = 2.0f, maxGain = 8.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g);
+        for (int i = 0; i < kBlock; ++i) {
+            const float y = g * ref * env[i];
+            const float next = g + (0.71f - y * y * g) * 0.02f;
+            g = next < maxGain ? next : maxGain;
+        }
+        benchmark::DoNotOptimize(g);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_AgcRecursionBound);
 
 // The first-order low-pass recursion alone over 64 samples.
 void BM_FilterRecursionBound(benchmark::State& state) {

@@ -5,9 +5,9 @@
 // clarity all-pass and the output mix. Each step's arithmetic is the same as in the
 // separate step functions below (which run the steps block by block), so the results are
 // the same bit for bit; fusing them lets the filter work overlap with the latency of the
-// gain recursion instead of waiting for it pass after pass. Stereo mode runs the SSE
-// form of the chain (bix_gravo_simd.cpp); the plain form here serves mono mode and is
-// the reference the SSE form is tested against.
+// gain recursion instead of waiting for it pass after pass. Both modes run the SSE form
+// of the chain (bix_gravo_simd.cpp); the plain form here is the reference the SSE form is
+// tested against.
 #include "effects/surround/bix_gravo.h"
 
 #include <cstring>
@@ -204,6 +204,11 @@ void run_stereo_plain(int index, const Settings& k, _BIX_GRAVO_State_t& st, floa
     kStereoKernels[index & 7](k, st, L, R, W0, W1, n);
 }
 
+void run_mono_plain(int index, const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R,
+                    float* W0, int n) {
+    kMonoKernels[index & 7](k, st, L, R, W0, n);
+}
+
 }  // namespace bix_gravo
 
 using namespace bix_gravo;
@@ -287,7 +292,7 @@ std::int32_t BIX_GRAVO_Process(_BIX_GRAVO_Obj_t* obj, BIXStereoCh* io, int n, vo
             flush_clarity(st.right);
         }
     } else {
-        kMonoKernels[index](k, st, L, R, W0, n);
+        run_mono_sse(index, k, st, L, R, W0, n);
         flush_channel(st.left);
         flush_channel(st.right);
         if (clarity) flush_clarity(st.left);

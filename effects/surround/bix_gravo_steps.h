@@ -149,4 +149,11 @@ void run_stereo_plain(int index, const Settings& k, _BIX_GRAVO_State_t& st, floa
 void run_stereo_sse(int index, const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R,
                     float* W0, float* W1, int n);
 
+// The same in mono mode (the sum of the channels through the left channel's filters, one
+// bass block W0 for option 1); the right channel's state is left alone.
+void run_mono_plain(int index, const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R,
+                    float* W0, int n);
+void run_mono_sse(int index, const Settings& k, _BIX_GRAVO_State_t& st, float* L, float* R,
+                  float* W0, int n);
+
 }  // namespace bix_gravo

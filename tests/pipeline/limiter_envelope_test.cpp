@@ -21,6 +21,7 @@ struct Constants {
 };
 constexpr Constants kSet48{32, 32, 0.188063681f, 4.16576862e-4f, 2.08318233e-4f};
 constexpr Constants kSet96{64, 64, 0.0989248753f, 2.08318233e-4f, 1.04188919e-4f};
+constexpr Constants kSet192{128, 128, 0.0507502556f, 1.04188919e-4f, 5.20944595e-5f};
 
 // One step after another, one sample at a time, as the limiter is described.
 class ScalarLimiter {
@@ -154,37 +155,45 @@ std::vector<std::vector<float>> staircase(int nch, std::size_t len, int n1, floa
 TEST(LimiterEnvelope, EqualsTheScalarStepsBitForBit) {
     struct Case {
         float mv;
-        bool set96;
+        int set;  // 48, 96 or 192: the constant set
         int nch;
         float amp;
         bool steps;
+        int frame = 512;
     };
     const Case cases[] = {
-        {1.0f, false, 2, 1.8f, false}, {0.5f, false, 2, 3.0f, false}, {1.0f, true, 6, 1.5f, false},
-        {0.5f, true, 1, 2.5f, false},  {1.0f, false, 8, 0.95f, false}, {1.0f, false, 2, 1.3f, true},
-        {0.5f, false, 2, 2.6f, true},  {1.0f, true, 2, 1.3f, true},    {0.5f, true, 3, 2.6f, true},
+        {1.0f, 48, 2, 1.8f, false}, {0.5f, 48, 2, 3.0f, false}, {1.0f, 96, 6, 1.5f, false},
+        {0.5f, 96, 1, 2.5f, false},  {1.0f, 48, 8, 0.95f, false}, {1.0f, 48, 2, 1.3f, true},
+        {0.5f, 48, 2, 2.6f, true},  {1.0f, 96, 2, 1.3f, true},    {0.5f, 96, 3, 2.6f, true},
+        // Frames of other lengths, odd channel counts and the 192 kHz set.
+        {1.0f, 192, 2, 1.8f, false}, {0.5f, 192, 1, 2.5f, false, 384}, {0.5f, 48, 5, 2.6f, true, 96},
+        {1.0f, 96, 7, 1.5f, false, 192}, {1.0f, 48, 3, 3.0f, false, 32},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mv " << c.mv << (c.set96 ? " 96k" : " 48k") << " nch " << c.nch);
-        const Constants& k = c.set96 ? kSet96 : kSet48;
-        const std::size_t frames = 32, len = frames * 512;
+        SCOPED_TRACE(testing::Message() << "mv " << c.mv << " set " << c.set << "k nch " << c.nch << " frame " << c.frame);
+        const Constants& k = c.set == 192 ? kSet192 : c.set == 96 ? kSet96 : kSet48;
+        const std::size_t frames = 16384 / static_cast<std::size_t>(c.frame), len = frames * static_cast<std::size_t>(c.frame);
         const auto in = c.steps ? staircase(c.nch, len, k.n1, c.amp, 5u + static_cast<unsigned>(c.nch))
                                 : bursts(c.nch, len, k.n1, c.amp, 7u + static_cast<unsigned>(c.nch));
 
         auto s = std::make_unique<VEK_LimiterState>();
         s->masterVolume = c.mv;
         InitializeVEKLimiter(s.get());
-        if (c.set96) {
+        if (c.set == 96) {
             ASSERT_EQ(VEK_Limiter_InitConstants96k(s.get()), 0);
+        }
+        if (c.set == 192) {
+            ASSERT_EQ(VEK_Limiter_InitConstants192k(s.get()), 0);
         }
         ScalarLimiter ref(c.nch, c.mv, k);
 
         auto got = in, want = in;
         for (std::size_t f = 0; f < frames; ++f) {
             float* ch[8];
-            for (int ch_i = 0; ch_i < c.nch; ++ch_i) ch[ch_i] = got[ch_i].data() + f * 512;
-            VEKLimiter(ch, c.nch, 512, s.get());
-            ref.process(want, f * 512, 512);
+            const std::size_t at = f * static_cast<std::size_t>(c.frame);
+            for (int ch_i = 0; ch_i < c.nch; ++ch_i) ch[ch_i] = got[ch_i].data() + at;
+            VEKLimiter(ch, c.nch, c.frame, s.get());
+            ref.process(want, at, c.frame);
         }
         bool reduced = false;
         for (int ch_i = 0; ch_i < c.nch; ++ch_i)

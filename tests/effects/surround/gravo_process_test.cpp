@@ -403,7 +403,9 @@ TEST(GravoProcessEdges, TheInitialCustomSetIsSilent) {
 namespace {
 
 // The SSE stereo chain and the plain one give the same bits in every configuration, the
-// states they leave included.
+// states they leave included. The lengths cover the SSE chain's pipeline: shorter than its
+// fill and drain, just around the first group of four that runs in full, several
+// chunks of 64, and lengths that are not multiples of four.
 TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
     for (int index = 0; index < 8; ++index)
         for (std::uint32_t option : {0u, 1u}) {
@@ -420,11 +422,12 @@ TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
             auto inL = bass_signal(4000, 44100, 50.0, 120.0, 11 + index);
             auto inR = bass_signal(4000, 44100, 75.0, 180.0, 12 + index);
             auto outL = inL, outR = inR;
-            const int lengths[] = {64, 1, 9, 64, 30, 100};
-            std::vector<float> wa(2 * 100), wb(2 * 100);
+            const int lengths[] = {64, 1, 9, 64, 30, 100, 11, 12, 13, 16, 65, 131, 2, 257};
+            constexpr int kLengths = sizeof lengths / sizeof lengths[0];
+            std::vector<float> wa(2 * 257), wb(2 * 257);
             std::size_t pos = 0;
             for (int blk = 0; pos < inL.size(); ++blk) {
-                const int n = static_cast<int>(std::min<std::size_t>(lengths[blk % 6], inL.size() - pos));
+                const int n = static_cast<int>(std::min<std::size_t>(lengths[blk % kLengths], inL.size() - pos));
                 bix_gravo::run_stereo_plain(index, k, *a.obj->state, &inL[pos], &inR[pos], wa.data(), wa.data() + n, n);
                 bix_gravo::run_stereo_sse(index, k, *b.obj->state, &outL[pos], &outR[pos], wb.data(), wb.data() + n, n);
                 ASSERT_EQ(std::memcmp(a.obj->state, b.obj->state, sizeof(_BIX_GRAVO_State_t)), 0)
@@ -434,6 +437,49 @@ TEST(GravoProcessForms, SseAndPlainStereoChainsAgree) {
                 }
                 pos += n;
             }
+            EXPECT_TRUE(bitwise_equal(inL, outL)) << "index " << index;
+            EXPECT_TRUE(bitwise_equal(inR, outR)) << "index " << index;
+        }
+}
+
+// The same in mono mode: one bass block, and the right channel's state left alone by both.
+TEST(GravoProcessForms, SseAndPlainMonoChainsAgree) {
+    for (int index = 0; index < 8; ++index)
+        for (std::uint32_t option : {0u, 1u}) {
+            Stage a(48000), b(48000);
+            for (Stage* s : {&a, &b}) {
+                ASSERT_EQ(BIX_GRAVO_SetMode(s->obj, 0), 0);
+                ASSERT_EQ(BIX_GRAVO_SetLevelIndependentEnable(s->obj, (index >> 2) & 1), 0);
+                ASSERT_EQ(BIX_GRAVO_SetSplitAnalysisEnable(s->obj, (index >> 1) & 1), 0);
+                ASSERT_EQ(BIX_GRAVO_SetBassClarityLevel(s->obj, (index & 1) ? 20000 : 0), 0);
+                ASSERT_EQ(BIX_GRAVO_SetOutputOption(s->obj, option), 0);
+                ASSERT_EQ(BIX_GRAVO_SetSpeakerSize(s->obj, 5, 2), 0);
+                // A right-channel state that neither form may touch.
+                s->obj->state->right.lowpass1 = 0.25f;
+                s->obj->state->right.audioMidBand[1] = -0.5f;
+            }
+            ASSERT_EQ(bix_gravo::kernel_index(a.obj), index);
+            const bix_gravo::Settings k = bix_gravo::block_settings(a.obj);
+            auto inL = bass_signal(5000, 48000, 45.0, 140.0, 31 + index);
+            auto inR = bass_signal(5000, 48000, 85.0, 170.0, 32 + index);
+            auto outL = inL, outR = inR;
+            const int lengths[] = {64, 3, 12, 13, 64, 129, 1, 40, 257, 7};
+            constexpr int kLengths = sizeof lengths / sizeof lengths[0];
+            std::vector<float> wa(257), wb(257);
+            std::size_t pos = 0;
+            for (int blk = 0; pos < inL.size(); ++blk) {
+                const int n = static_cast<int>(std::min<std::size_t>(lengths[blk % kLengths], inL.size() - pos));
+                bix_gravo::run_mono_plain(index, k, *a.obj->state, &inL[pos], &inR[pos], wa.data(), n);
+                bix_gravo::run_mono_sse(index, k, *b.obj->state, &outL[pos], &outR[pos], wb.data(), n);
+                ASSERT_EQ(std::memcmp(a.obj->state, b.obj->state, sizeof(_BIX_GRAVO_State_t)), 0)
+                    << "index " << index << " block " << blk;
+                if (option) {
+                    ASSERT_EQ(std::memcmp(wa.data(), wb.data(), n * sizeof(float)), 0) << "index " << index;
+                }
+                pos += n;
+            }
+            EXPECT_EQ(b.obj->state->right.lowpass1, 0.25f);
+            EXPECT_EQ(b.obj->state->right.audioMidBand[1], -0.5f);
             EXPECT_TRUE(bitwise_equal(inL, outL)) << "index " << index;
             EXPECT_TRUE(bitwise_equal(inR, outR)) << "index " << index;
         }
