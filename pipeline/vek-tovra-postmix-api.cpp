@@ -33,7 +33,6 @@ constexpr std::uint32_t kBitCentreSurround = 0x40;
 constexpr std::int32_t kGainMin = -18000;
 constexpr std::int32_t kGainMax = 18000;
 constexpr std::int32_t kMasterVolumeMin = -144000;
-constexpr std::uint32_t kBypassMax = 63;
 constexpr std::uint32_t kHpfOrder = 6;
 
 constexpr std::int32_t kFrameMax = 512;   // the longest block every component takes

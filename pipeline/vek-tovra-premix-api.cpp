@@ -25,7 +25,6 @@ constexpr std::int32_t kStreamGainMax = 40000;
 constexpr std::int32_t kHeadroomLimitMin = -20000;
 constexpr std::uint32_t kHeadroomRatioMax = 4194304;
 constexpr std::uint32_t kHeadroomRatioOne = 32768;
-constexpr std::uint32_t kBypassMax = 63;
 
 VEK_TovraPremix* core(void* inst) { return static_cast<VEK_TovraPremix*>(inst); }
 
