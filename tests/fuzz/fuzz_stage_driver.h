@@ -716,6 +716,39 @@ void process(FuzzedDataProvider& fdp, Instance& p) {
         }
 }
 
+// A starting configuration, so that the deeper paths are reached from short inputs:
+// none; headphones with a plain stereo room response in bank 0 and the room mode; the
+// same for a 5.1 input; the bypass path.
+void preset(FuzzedDataProvider& fdp, Instance& p) {
+    const int which = fdp.ConsumeIntegralInRange(0, 3);
+    if (which == 0) return;
+    const std::int32_t one = 1, zero = 0;
+    if (which == 3) {
+        const std::int32_t mode = fdp.ConsumeIntegralInRange(1, 63);
+        (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, &mode);
+        return;
+    }
+    const std::uint64_t mask = which == 1 ? 0x6 : 0x3f;
+    (void)p.fam->setParam(p.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &mask);
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, &one);
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, &one);
+    const std::int32_t n = std::popcount(mask), taps = fdp.ConsumeIntegralInRange(1, 96);
+    std::vector<std::uint8_t> b(40 + 4 * static_cast<std::size_t>(n) + 4 * static_cast<std::size_t>(n * taps), 0);
+    const auto m32 = static_cast<std::uint32_t>(mask);
+    std::memcpy(b.data() + 16, &m32, 4);
+    put32(b, 20, n);
+    put32(b, 24, taps);
+    put32(b, 28, 48000);
+    put32(b, 32, fdp.ConsumeBool() ? 65536 : 0);
+    put32(b, 36, 8000);
+    for (std::int32_t k = 0; k < 2 * n; ++k) put16(b, 40 + 2 * static_cast<std::size_t>(k), 15);
+    fill_stream(fdp, b, 40 + 4 * static_cast<std::size_t>(n), 4 * static_cast<std::size_t>(n * taps), 4);
+    ExactBlock rec(b.size());
+    std::memcpy(rec.data(), b.data(), b.size());
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0, rec.data());
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, &zero);
+}
+
 inline int run(const Family& fam, const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider fdp(data, size);
     Instance p;
@@ -724,6 +757,7 @@ inline int run(const Family& fam, const std::uint8_t* data, std::size_t size) {
     p.mem = std::make_unique<ExactBlock>(bytes, 4 * fdp.ConsumeIntegralInRange(0, 3));
     p.h = p.mem->data();
     VEK_FUZZ_CHECK(fam.initialize(p.h) == 0);
+    preset(fdp, p);
     for (int op = 0; op < 40 && fdp.remaining_bytes() > 0; ++op) {
         switch (fdp.ConsumeIntegralInRange(0, 5)) {
             case 0:
