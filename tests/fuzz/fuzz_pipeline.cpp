@@ -16,9 +16,7 @@ const vek_fuzz_stage::Family kPipeline = {
     .shadowIds = {VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32},
     .triggerIds = {VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32,
                    VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32},
-    .postmixOffset = offsetof(VEK_TovraPipelineParams, postmix),
     .allId = VEK_PARAM_TOVRA_PIPELINE_ALL,
-    .allBytes = sizeof(VEK_TovraPipelineParams),
 };
 
 }  // namespace

@@ -13,9 +13,7 @@ const vek_fuzz_stage::Family kPostmix = {
     .process = VEK_TovraPostmix_API_Process,
     .shadowIds = {VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32},
     .triggerIds = {VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32},
-    .postmixOffset = 0,
     .allId = VEK_PARAM_TOVRA_POSTMIX_ALL,
-    .allBytes = sizeof(VEK_TovraPostmixParams),
 };
 
 }  // namespace

@@ -12,16 +12,17 @@
 //   - nothing is read or written past a block or into a stride gap (AddressSanitizer and
 //     the gap bytes);
 //   - a successful Process writes every output sample of every output channel in formats
-//     where a sentinel can tell (F32, I24_IN_I32, I16_IN_I32), and F32 output is finite;
-//     it is also bounded while no record that may scale the signal beyond unity (taps
-//     of more than unit scale, a custom filter set) has been taken;
+//     where a sentinel can tell (F32, I24_IN_I32, I16_IN_I32), and F32 output is finite
+//     (whatever was taken: every postmix path ends in the limiter, a clamp or a gain of
+//     its input); it is also bounded while no record that may scale the signal beyond
+//     unity (taps of more than unit scale, a custom filter set) has been taken;
 //   - a value set by id with shadow and trigger off reads back unchanged (for the ids
 //     stored as given);
 //   - the description and version texts are terminated within their 2048-byte buffer.
 //
-// Custom filter sets: a set whose section words are drawn raw may describe an unstable
-// filter, which the caller asked for; after such a set has been taken the output is only
-// checked for memory safety. Sets built from stable poles keep every check.
+// Custom filter sets: most are built from stable poles; a set whose words are drawn raw
+// may describe an unstable filter, which the caller asked for: after one has been taken
+// the output is no longer held to the bound, only to finiteness.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -52,9 +53,7 @@ struct Family {
                             std::int32_t, std::int32_t);
     std::vector<std::uint32_t> shadowIds;   // every stage's shadow id
     std::vector<std::uint32_t> triggerIds;  // every stage's automatic-trigger id
-    std::uint32_t postmixOffset;            // where the postmix record sits in allId's record
     std::uint32_t allId;                    // the family's whole block
-    std::size_t allBytes;
 };
 
 constexpr std::uint32_t kF32Sentinel = 0x7fc0dead;  // a NaN no conversion produces
@@ -70,10 +69,9 @@ struct Instance {
     const Family* fam;
     std::unique_ptr<ExactBlock> mem;
     void* h = nullptr;
-    // Cleared once a record that may scale the signal beyond unity or a raw custom set
-    // has been taken: the output bound, or also the finiteness, no longer holds.
+    // Cleared once a record that may scale the signal beyond unity (or a raw custom set)
+    // has been taken: the output bound no longer holds.
     bool bounded = true;
-    bool finite = true;
 
     std::int32_t get_i32(std::uint32_t id) {
         ExactBlock v(4);
@@ -185,7 +183,7 @@ std::vector<std::uint8_t> hpeq_record(FuzzedDataProvider& fdp, bool& loud) {
 }
 
 // One section of a custom set: iwl, b0, b1, b2, a1, a2 as fixed-point words of `bits`
-// bits (stride: bytes per word). Stable unless drawn raw.
+// bits (32 or 16). Stable unless drawn raw.
 void custom_section(FuzzedDataProvider& fdp, std::vector<std::uint8_t>& b, std::size_t at, int bits, bool raw) {
     auto put = [&](int k, std::int64_t v) {
         if (bits == 32) put32(b, at + 4 * static_cast<std::size_t>(k), v);
@@ -548,8 +546,7 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
         VEK_FUZZ_CHECK(width == 0 || std::memcmp(before.data(), value.data(), width) == 0);
         if (!nullValue && r >= 0) {
             // Taken now or waiting: either way it may reach the output.
-            if (rec.loud) in.bounded = false;
-            if (rec.raw) in.finite = false;
+            if (rec.loud || rec.raw) in.bounded = false;
         }
         if (r == 0 && !nullValue && plain && reads_back(id)) {
             ExactBlock back(width);
@@ -708,7 +705,7 @@ void process(FuzzedDataProvider& fdp, Instance& p) {
         for (int i = 0; i < n; ++i) {
             const std::uint32_t v = out.load(c, i);
             if (sentinel) VEK_FUZZ_CHECK(v != (outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel));
-            if (outFmt == VEK_PCM_FORMAT_F32 && p.finite) {
+            if (outFmt == VEK_PCM_FORMAT_F32) {
                 const float y = as_float(v);
                 VEK_FUZZ_CHECK(std::isfinite(y));
                 if (p.bounded) VEK_FUZZ_CHECK(std::fabs(y) <= bound);
