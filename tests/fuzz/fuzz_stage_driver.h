@@ -1,0 +1,770 @@
+// The fuzz driver shared by the postmix and pipeline targets: one instance in exact-size
+// caller memory, then a fuzzed sequence of SetParam and GetParam over every public id (at
+// its exact width, and ids no family knows), whole-block records taken from the instance's
+// own state with fuzzed patches and fuzzed tail records, room-response and headphone-EQ
+// records with fuzzed heads (channel counts, masks, tap counts, exponents, banks) in blocks
+// of exactly the size their head describes, the custom coefficient sets with fuzzed orders
+// and word lengths, shadow and trigger toggles, and Process over every format pair, stride
+// and length from -3 to 2000.
+//
+// Invariants checked after every call:
+//   - the caller's input samples, value bytes and pointer arrays are left as they were;
+//   - nothing is read or written past a block or into a stride gap (AddressSanitizer and
+//     the gap bytes);
+//   - a successful Process writes every output sample of every output channel in formats
+//     where a sentinel can tell (F32, I24_IN_I32, I16_IN_I32), and F32 output is finite
+//     (whatever was taken: every postmix path ends in the limiter, a clamp or a gain of
+//     its input); it is also bounded while no record that may scale the signal beyond
+//     unity (taps of more than unit scale, a custom filter set) has been taken;
+//   - a value set by id with shadow and trigger off reads back unchanged (for the ids
+//     stored as given);
+//   - the description and version texts are terminated within their 2048-byte buffer.
+//
+// Custom filter sets: most are built from stable poles; a set whose words are drawn raw
+// may describe an unstable filter, which the caller asked for: after one has been taken
+// the output is no longer held to the bound, only to finiteness.
+#pragma once
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "vek-tovra.h"
+
+namespace vek_fuzz_stage {
+
+using vek_fuzz::ExactBlock;
+
+// The exported functions of one family, and its own ids.
+struct Family {
+    std::uint32_t (*getSizeof)();
+    std::int32_t (*initialize)(void*);
+    std::int32_t (*deinitialize)(void*);
+    std::int32_t (*setParam)(void*, std::uint32_t, const void*);
+    std::int32_t (*getParam)(void*, std::uint32_t, void*);
+    std::int32_t (*process)(void*, const void* const*, std::int32_t, std::int32_t, void* const*, std::int32_t,
+                            std::int32_t, std::int32_t);
+    std::vector<std::uint32_t> shadowIds;   // every stage's shadow id
+    std::vector<std::uint32_t> triggerIds;  // every stage's automatic-trigger id
+    std::uint32_t allId;                    // the family's whole block
+};
+
+constexpr std::uint32_t kF32Sentinel = 0x7fc0dead;  // a NaN no conversion produces
+constexpr std::uint32_t kWideSentinel = 0x7f5a5a5a; // outside the 24- and 16-bit ranges
+constexpr std::uint8_t kGapByte = 0xa7;
+
+constexpr std::int32_t kRates[] = {32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 0, -1};
+constexpr std::uint64_t kMasks[] = {0x6, 0x6, 0x6, 0x1, 0x7, 0xf, 0x1f, 0x3f, 0x7a7, 0x26, 0x46, 0x7f, 0xff,
+                                    0x1ff, 0x63f, 0, 0x40000000, 0xffffffffffffffffull, 0x8000000000000006ull};
+constexpr std::int32_t kBankChannels[3] = {8, 3, 3};
+
+struct Instance {
+    const Family* fam;
+    std::unique_ptr<ExactBlock> mem;
+    void* h = nullptr;
+    // Cleared once a record that may scale the signal beyond unity (or a raw custom set)
+    // has been taken: the output bound no longer holds.
+    bool bounded = true;
+
+    std::int32_t get_i32(std::uint32_t id) {
+        ExactBlock v(4);
+        std::int32_t x = -1;
+        if (fam->getParam(h, id, v.data()) == 0) std::memcpy(&x, v.data(), 4);
+        return x;
+    }
+    bool waiting_modes_off() {
+        for (std::uint32_t id : fam->shadowIds)
+            if (get_i32(id) != 0) return false;
+        for (std::uint32_t id : fam->triggerIds)
+            if (get_i32(id) != 0) return false;
+        return true;
+    }
+};
+
+// ---- records of variable length -----------------------------------------------------------
+
+void put16(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
+    const auto s = static_cast<std::int16_t>(v);
+    std::memcpy(b.data() + at, &s, 2);
+}
+void put32(std::vector<std::uint8_t>& b, std::size_t at, std::int64_t v) {
+    const auto s = static_cast<std::int32_t>(v);
+    std::memcpy(b.data() + at, &s, 4);
+}
+
+// Fills [at, at + n) with a cheap fuzz-seeded stream, so that large records cost few input
+// bytes.
+void fill_stream(FuzzedDataProvider& fdp, std::vector<std::uint8_t>& b, std::size_t at, std::size_t n, int shift) {
+    std::uint32_t x = fdp.ConsumeIntegral<std::uint32_t>() | 1u;
+    for (std::size_t i = 0; i + 1 < n; i += 2) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        put16(b, at + i, static_cast<std::int16_t>(x) >> shift);
+    }
+}
+
+// An exponent: mostly in the range a host uses, sometimes at or beyond the limits.
+std::int32_t exponent(FuzzedDataProvider& fdp, bool& loud) {
+    static constexpr std::int32_t kEdge[] = {-31, -30, -1, 0, 14, 30, 31, 32767, -32768};
+    const std::int32_t e = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(15, 24) : fdp.PickValueInArray(kEdge);
+    if (e < 15) loud = true;
+    return e;
+}
+
+// A room-response record for bank `bank` (-1: any): the head, then the bytes it
+// describes. A head that describes no taps, or more than any bank could hold, comes
+// alone, so that only a reader of the head alone passes.
+std::vector<std::uint8_t> brir_record(FuzzedDataProvider& fdp, int bank, bool& loud) {
+    std::vector<std::uint8_t> b(40, 0);
+    const auto uuid = fdp.ConsumeBytes<std::uint8_t>(16);
+    if (!uuid.empty()) std::memcpy(b.data(), uuid.data(), uuid.size());
+    const int cap = bank >= 0 ? kBankChannels[bank] : 8;
+    std::uint32_t mask;
+    std::int32_t n;
+    switch (fdp.ConsumeIntegralInRange(0, 5)) {
+        case 0: mask = fdp.ConsumeIntegral<std::uint32_t>(); n = std::popcount(mask); break;
+        case 1: mask = static_cast<std::uint32_t>(fdp.PickValueInArray(kMasks)); n = fdp.ConsumeIntegralInRange(-2, 12); break;
+        default:
+            mask = static_cast<std::uint32_t>(fdp.PickValueInArray(kMasks)) & 0x7ff;
+            n = std::popcount(mask);
+            if (n > cap && fdp.ConsumeBool()) {
+                mask = 0x6;
+                n = 2;
+            }
+            break;
+    }
+    std::int32_t taps;
+    switch (fdp.ConsumeIntegralInRange(0, 5)) {
+        case 0: taps = fdp.ConsumeIntegralInRange(-2, 1); break;
+        case 1: taps = fdp.ConsumeIntegralInRange(1020, 1030); break;
+        case 2: taps = fdp.ConsumeIntegral<std::int32_t>(); break;
+        default: taps = fdp.ConsumeIntegralInRange(1, 300); break;
+    }
+    static constexpr std::int32_t kBrirRates[] = {48000, 44100, 32000, 96000, 0};
+    std::memcpy(b.data() + 16, &mask, 4);
+    put32(b, 20, n);
+    put32(b, 24, taps);
+    put32(b, 28, fdp.PickValueInArray(kBrirRates));
+    put32(b, 32, fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(0, 65536) : fdp.ConsumeIntegral<std::int32_t>());
+    put32(b, 36, fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(-10, 30000) : 8000);
+    if (taps < 1 || n < 1) return b;
+    const std::uint64_t whole = 40ull + 4ull * n + 4ull * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(taps);
+    if (whole > 40ull + 4 * 8 + 4 * 8 * 1024) return b;
+    b.resize(whole, 0);
+    for (std::int32_t k = 0; k < 2 * n; ++k) put16(b, 40 + 2 * static_cast<std::size_t>(k), exponent(fdp, loud));
+    fill_stream(fdp, b, 40 + 4 * static_cast<std::size_t>(n), whole - 40 - 4 * static_cast<std::size_t>(n),
+                fdp.ConsumeIntegralInRange(0, 8));
+    return b;
+}
+
+// A headphone-EQ record: the head, then the 2P taps it describes (P from -2 to 140).
+std::vector<std::uint8_t> hpeq_record(FuzzedDataProvider& fdp, bool& loud) {
+    std::vector<std::uint8_t> b(28, 0);
+    const auto uuid = fdp.ConsumeBytes<std::uint8_t>(16);
+    if (!uuid.empty()) std::memcpy(b.data(), uuid.data(), uuid.size());
+    static constexpr std::int32_t kRatesHp[] = {48000, 44100, 32000, 0};
+    put32(b, 16, fdp.PickValueInArray(kRatesHp));
+    const std::int32_t p = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(-2, 140) : fdp.ConsumeIntegral<std::int32_t>();
+    put32(b, 20, p);
+    put16(b, 24, exponent(fdp, loud));
+    put16(b, 26, exponent(fdp, loud));
+    if (p < 1 || p > 140) return b;
+    b.resize(28 + 4 * static_cast<std::size_t>(p), 0);
+    fill_stream(fdp, b, 28, 4 * static_cast<std::size_t>(p), fdp.ConsumeIntegralInRange(0, 8));
+    return b;
+}
+
+// One section of a custom set: iwl, b0, b1, b2, a1, a2 as fixed-point words of `bits`
+// bits (32 or 16). Stable unless drawn raw.
+void custom_section(FuzzedDataProvider& fdp, std::vector<std::uint8_t>& b, std::size_t at, int bits, bool raw) {
+    auto put = [&](int k, std::int64_t v) {
+        if (bits == 32) put32(b, at + 4 * static_cast<std::size_t>(k), v);
+        else put16(b, at + 2 * static_cast<std::size_t>(k), static_cast<std::int32_t>(v));
+    };
+    if (raw) {
+        put(0, fdp.ConsumeIntegralInRange(-1, bits));
+        for (int k = 1; k < 6; ++k)
+            put(k, bits == 32 ? fdp.ConsumeIntegral<std::int32_t>() : fdp.ConsumeIntegral<std::int16_t>());
+        return;
+    }
+    // Word length 2: words stand for values in (-2, 2). Poles at radius below 0.95.
+    const double div = std::ldexp(1.0, bits - 2) - 1.0;
+    const double r = 0.95 * fdp.ConsumeIntegralInRange(0, 1000) / 1000.0;
+    const double th = 3.14159 * fdp.ConsumeIntegralInRange(0, 1000) / 1000.0;
+    const double a1 = -2.0 * r * std::cos(th), a2 = r * r;
+    const double g = fdp.ConsumeIntegralInRange(0, 1000) / 1000.0;
+    const double bz[3] = {g * 0.5, g * fdp.ConsumeIntegralInRange(-1000, 1000) / 1000.0, g * 0.25};
+    put(0, 2);
+    for (int k = 0; k < 3; ++k) put(1 + k, std::llround(bz[k] * div));
+    put(4, std::llround(a1 * div));
+    put(5, std::llround(a2 * div));
+}
+
+// A gain word pair (iwl, gain), the gain at most 1 unless raw.
+void custom_gain(FuzzedDataProvider& fdp, std::vector<std::uint8_t>& b, std::size_t at, int bits, bool raw) {
+    const int w = bits / 8;
+    auto put = [&](int k, std::int64_t v) {
+        if (bits == 32) put32(b, at + static_cast<std::size_t>(w * k), v);
+        else put16(b, at + static_cast<std::size_t>(w * k), static_cast<std::int32_t>(v));
+    };
+    if (raw) {
+        put(0, fdp.ConsumeIntegralInRange(-1, bits));
+        put(1, bits == 32 ? fdp.ConsumeIntegral<std::int32_t>() : fdp.ConsumeIntegral<std::int16_t>());
+        return;
+    }
+    const double div = std::ldexp(1.0, bits - 2) - 1.0;
+    put(0, 2);
+    put(1, std::llround(div * fdp.ConsumeIntegralInRange(0, 1000) / 1000.0));
+}
+
+// An order word: mostly within the set's range, sometimes just outside it or wild.
+std::int32_t custom_order(FuzzedDataProvider& fdp, std::int32_t max) {
+    switch (fdp.ConsumeIntegralInRange(0, 7)) {
+        case 0: return fdp.ConsumeIntegral<std::int32_t>();
+        case 1: return fdp.ConsumeBool() ? -1 : max + 1;
+        default: return fdp.ConsumeIntegralInRange(0, max);
+    }
+}
+
+// The output high-pass set (32-bit words): 12 + 24K bytes, 4 for order 0 or out of range.
+std::vector<std::uint8_t> hpf_set(FuzzedDataProvider& fdp, bool& raw) {
+    const std::int32_t n = custom_order(fdp, 6);
+    std::vector<std::uint8_t> b(4, 0);
+    put32(b, 0, n);
+    if (n < 1 || n > 6) return b;
+    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
+    b.resize(12 + 24 * k, 0);
+    for (std::size_t j = 0; j < k; ++j) custom_section(fdp, b, 4 + 24 * j, 32, raw);
+    custom_gain(fdp, b, 4 + 24 * k, 32, raw);
+    return b;
+}
+
+// The suite's high-pass (16-bit words after a 32-bit order): 8 + 12K bytes.
+std::vector<std::uint8_t> plena_hpf_set(FuzzedDataProvider& fdp, bool& raw) {
+    const std::int32_t n = custom_order(fdp, 6);
+    std::vector<std::uint8_t> b(4, 0);
+    put32(b, 0, n);
+    if (n < 1 || n > 6) return b;
+    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
+    b.resize(8 + 12 * k, 0);
+    for (std::size_t j = 0; j < k; ++j) custom_section(fdp, b, 4 + 12 * j, 16, raw);
+    custom_gain(fdp, b, 4 + 12 * k, 16, raw);
+    return b;
+}
+
+// The suite's crossover: low-pass then high-pass sections, 36 + 12K bytes.
+std::vector<std::uint8_t> xover_set(FuzzedDataProvider& fdp, bool& raw) {
+    const std::int32_t n = custom_order(fdp, 4);
+    std::vector<std::uint8_t> b(4, 0);
+    put32(b, 0, n);
+    if (n < 1 || n > 4) return b;
+    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
+    b.resize(36 + 12 * k, 0);
+    for (std::size_t j = 0; j < k; ++j) {
+        custom_section(fdp, b, 4 + 12 * j, 16, raw);
+        custom_section(fdp, b, 32 + 12 * j, 16, raw);
+    }
+    custom_gain(fdp, b, 4 + 12 * k, 16, raw);
+    custom_gain(fdp, b, 32 + 12 * k, 16, raw);
+    return b;
+}
+
+// The active-EQ block: two 1344-byte channel blocks, each an IIR part and a FIR part.
+std::vector<std::uint8_t> aeq_set(FuzzedDataProvider& fdp, bool& raw) {
+    std::vector<std::uint8_t> b(2688, 0);
+    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    for (std::size_t c = 0; c < 2; ++c) {
+        const std::size_t at = 1344 * c;
+        const std::int32_t n = custom_order(fdp, 24);
+        std::int32_t fir = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(-1, 130) : custom_order(fdp, 256);
+        put32(b, at, n);
+        put32(b, at + 4, fir);
+        if (n >= 1 && n <= 24) {
+            const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
+            for (std::size_t j = 0; j < k; ++j) custom_section(fdp, b, at + 8 + 24 * j, 32, raw);
+            custom_gain(fdp, b, at + 8 + 24 * k, 32, raw);
+        }
+        if (fir >= 1 && fir <= 256) {
+            put32(b, at + 304, fdp.ConsumeIntegralInRange(1, 31));
+            // Taps of at most 1/(n + 1) each (word length 1) keep the FIR within unity.
+            const double div = std::ldexp(1.0, 31) - 1.0;
+            for (std::int32_t m = 0; m <= fir && 308 + 4 * static_cast<std::size_t>(m) + 4 <= 1344; ++m)
+                put32(b, at + 308 + 4 * static_cast<std::size_t>(m),
+                      raw ? fdp.ConsumeIntegral<std::int32_t>()
+                          : std::llround(div / (fir + 1) * fdp.ConsumeIntegralInRange(-1000, 1000) / 1000.0));
+            if (316 + 4 * static_cast<std::size_t>(fir) + 4 <= 1344) custom_gain(fdp, b, at + 312 + 4 * static_cast<std::size_t>(fir), 32, raw);
+        }
+    }
+    return b;
+}
+
+// A bass speaker record: 104 bytes, both bit counts mostly in 1..31.
+std::vector<std::uint8_t> speaker_set(FuzzedDataProvider& fdp, bool& raw) {
+    std::vector<std::uint8_t> b(104, 0);
+    if (fdp.ConsumeIntegralInRange(0, 5) == 0) return b;  // the cleared record
+    raw = true;  // the coefficient words are drawn raw
+    for (std::size_t w = 0; w < 24; ++w) put32(b, 8 + 4 * w, fdp.ConsumeIntegral<std::int32_t>() >> fdp.ConsumeIntegralInRange(0, 31));
+    for (std::size_t w : {16u, 22u}) put32(b, 8 + 4 * w, fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(1, 31) : fdp.ConsumeIntegralInRange(-2, 40));
+    return b;
+}
+
+// The variable record of an id (empty when the id takes none), and what taking it means.
+struct Rec {
+    std::vector<std::uint8_t> bytes;
+    bool loud = false;  // may scale the signal beyond unity
+    bool raw = false;   // a custom set drawn raw
+    bool any = false;
+};
+
+Rec record_for(FuzzedDataProvider& fdp, std::uint32_t id) {
+    Rec r;
+    r.any = true;
+    switch (id) {
+        case VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0:
+        case VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1:
+        case VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2:
+            r.bytes = brir_record(fdp, static_cast<int>(id - VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0), r.loud);
+            break;
+        case VEK_PARAM_OSSIA_BRIR_CFG: r.bytes = brir_record(fdp, -1, r.loud); break;
+        case VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ:
+        case VEK_PARAM_OSSIA_HPEQ_CFG: r.bytes = hpeq_record(fdp, r.loud); break;
+        case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, r.raw); r.loud = true; break;
+        case VEK_PARAM_PLENA_HPF_CUSTOM_COEFS: r.bytes = plena_hpf_set(fdp, r.raw); r.loud = true; break;
+        case VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS: r.bytes = xover_set(fdp, r.raw); r.loud = true; break;
+        case VEK_PARAM_AEQ_CUSTOM_COEFS: r.bytes = aeq_set(fdp, r.raw); r.loud = true; break;
+        case VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS: r.bytes = speaker_set(fdp, r.raw); r.loud = true; break;
+        default: r.any = false; break;
+    }
+    return r;
+}
+
+// ---- plain values ---------------------------------------------------------------------------
+
+// Ids whose value reads back exactly as it was set.
+bool reads_back(std::uint32_t id) {
+    if (id >= VEK_PARAM_TOVRA_POSTMIX_OSSIA_INPUT_GAIN_STEREO_I32 && id <= VEK_PARAM_TOVRA_POSTMIX_OSSIA_MULTI_CH_MODE_I32)
+        return true;
+    switch (id) {
+        case VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32:
+        case VEK_PARAM_TOVRA_PREMIX_SHADOW_I32:
+        case VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_HPF_ENABLE_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_LIMITER_ENABLE_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_DC_CUT_ENABLE_I32:
+        case VEK_PARAM_INPUT_SAMPLERATE_I32:
+        case VEK_PARAM_INPUT_CHANNEL_MASK_I64: return true;
+        default: return false;
+    }
+}
+
+// A value for an id: raw bytes, or (more often) a value that the id accepts or nearly so.
+void fill_value(FuzzedDataProvider& fdp, std::uint32_t id, std::uint8_t* p, std::size_t width) {
+    if (width == 0) return;
+    const std::vector<std::uint8_t> raw = fdp.ConsumeBytes<std::uint8_t>(std::min<std::size_t>(width, 64));
+    std::memset(p, 0, width);
+    if (!raw.empty()) std::memcpy(p, raw.data(), raw.size());
+    if (!fdp.ConsumeBool()) return;
+    std::int64_t v;
+    if (id == VEK_PARAM_INPUT_SAMPLERATE_I32 || id == VEK_PARAM_OUTPUT_SAMPLERATE_I32) {
+        v = fdp.PickValueInArray(kRates);
+    } else if (id == VEK_PARAM_INPUT_CHANNEL_MASK_I64) {
+        const std::uint64_t m = fdp.PickValueInArray(kMasks);
+        std::memcpy(p, &m, std::min<std::size_t>(8, width));
+        return;
+    } else if (id == VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32) {
+        v = 512 * fdp.ConsumeIntegralInRange(-1, 2);
+    } else if (id >= VEK_PARAM_TOVRA_POSTMIX_OSSIA_INPUT_GAIN_STEREO_I32 &&
+               id <= VEK_PARAM_TOVRA_POSTMIX_OSSIA_INPUT_GAIN_DOWNMIX_I32) {
+        v = fdp.ConsumeIntegralInRange(-150000, 10);
+    } else if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32) {
+        v = fdp.ConsumeIntegralInRange(-2, 4);
+    } else if (id == VEK_PARAM_TOVRA_POSTMIX_GAIN_I32 || id == VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32 ||
+               id == VEK_PARAM_TOVRA_POSTMIX_BYPASS_GAIN_I32 || id == VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32 ||
+               id == VEK_PARAM_OSSIA_INPUT_GAIN_I32) {
+        v = fdp.ConsumeIntegralInRange(-150000, 45000);
+    } else if ((id >= VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_44KHZ_I32 && id <= VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_176KHZ_192KHZ_I32) ||
+               (id >= VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_44KHZ_I32 && id <= VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_176KHZ_192KHZ_I32)) {
+        v = fdp.ConsumeIntegralInRange(-1, 64);
+    } else if (id == VEK_PARAM_OSSIA_BANK_I32 || id == VEK_PARAM_GRAVO_SPEAKER_AUDIO_SIZE_I32 ||
+               id == VEK_PARAM_GRAVO_SPEAKER_ANALYSIS_SIZE_I32 || id == VEK_PARAM_PLENA_ENHANCE_MODE_I32 ||
+               id == VEK_PARAM_BIX3D_MODE_I32 || id == VEK_PARAM_GRAVO_MODE_I32 ||
+               id == VEK_PARAM_POSTMIX_PERSONAL_EQ_MODE_I32 || id == VEK_PARAM_PREMIX_VOLUME_EQ_MODE_I32) {
+        v = fdp.ConsumeIntegralInRange(-1, 10);
+    } else if (width == 2) {
+        v = fdp.ConsumeIntegralInRange(-2, 32767);
+    } else if (width == 4) {
+        v = fdp.ConsumeIntegralInRange(-1, 5);  // enables, modes, fader lengths and states
+    } else {
+        return;
+    }
+    if (width == 2) {
+        const auto s = static_cast<std::int16_t>(v);
+        std::memcpy(p, &s, 2);
+    } else if (width >= 4) {
+        const auto s = static_cast<std::int32_t>(v);
+        std::memcpy(p, &s, 4);
+    }
+}
+
+void check_text(const void* value) {
+    const char* s;
+    std::memcpy(&s, value, sizeof s);
+    VEK_FUZZ_CHECK(s != nullptr);
+    VEK_FUZZ_CHECK(std::memchr(s, 0, 2048) != nullptr);
+}
+
+const std::vector<vek_fuzz::IdWidth>& ids() {
+    static const std::vector<vek_fuzz::IdWidth> v = vek_fuzz::all_ids();
+    return v;
+}
+
+// Tail slots of the postmix record (offset, size) and the id whose record each holds.
+struct Tail {
+    std::uint32_t id, offset, size;
+};
+constexpr Tail kTails[] = {
+    {VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0, offsetof(VEK_TovraPostmixParams, brir0), 32840},
+    {VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1, offsetof(VEK_TovraPostmixParams, brir1), 12340},
+    {VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2, offsetof(VEK_TovraPostmixParams, brir2), 12340},
+    {VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ, offsetof(VEK_TovraPostmixParams, hpeq), 540},
+    {VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, offsetof(VEK_TovraPostmixParams, hpfCustomCoefs), 84},
+    {VEK_PARAM_AEQ_CUSTOM_COEFS, offsetof(VEK_TovraPostmixParams, aeqCustomCoefs), 2688},
+    {VEK_PARAM_PLENA_HPF_CUSTOM_COEFS, offsetof(VEK_TovraPostmixParams, plenaHpfCustomCoefs), 44},
+    {VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS, offsetof(VEK_TovraPostmixParams, plenaXoverCustomCoefs), 60},
+    {VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS, offsetof(VEK_TovraPostmixParams, gravoCustomSpeakerCoefs), 104},
+};
+
+// A whole-block record: the instance's own (read back, or recorded), or zeros, with a
+// few fuzzed patches of bytes and words and fuzzed tail records.
+void block_value(FuzzedDataProvider& fdp, Instance& in, std::uint32_t id, std::uint8_t* p, std::size_t width,
+                 std::uint32_t postmixAt, Rec& note) {
+    std::memset(p, 0, width);
+    switch (fdp.ConsumeIntegralInRange(0, 3)) {
+        case 0: break;
+        case 1:
+            if (in.fam->allId == VEK_PARAM_TOVRA_PIPELINE_ALL && id == VEK_PARAM_TOVRA_PIPELINE_ALL) {
+                ExactBlock s(width);
+                if (in.fam->getParam(in.h, VEK_PARAM_TOVRA_PIPELINE_STATE, s.data()) == 0) std::memcpy(p, s.data(), width);
+                break;
+            }
+            [[fallthrough]];
+        default: {
+            ExactBlock s(width);
+            if (in.fam->getParam(in.h, id, s.data()) == 0) std::memcpy(p, s.data(), width);
+            break;
+        }
+    }
+    const int patches = fdp.ConsumeIntegralInRange(0, 6);
+    for (int k = 0; k < patches; ++k) {
+        const std::size_t at = fdp.ConsumeIntegralInRange<std::size_t>(0, width - 1) & ~std::size_t{3};
+        const auto bytes = fdp.ConsumeBytes<std::uint8_t>(std::min<std::size_t>(width - at, fdp.ConsumeIntegralInRange(1, 8)));
+        if (!bytes.empty()) std::memcpy(p + at, bytes.data(), bytes.size());
+    }
+    if (postmixAt == UINT32_MAX) return;
+    const int tails = fdp.ConsumeIntegralInRange(0, 3);
+    for (int k = 0; k < tails; ++k) {
+        const Tail& t = kTails[fdp.ConsumeIntegralInRange<std::size_t>(0, std::size(kTails) - 1)];
+        Rec r = record_for(fdp, t.id);
+        std::uint8_t* slot = p + postmixAt + t.offset;
+        std::memset(slot, 0, t.size);
+        std::memcpy(slot, r.bytes.data(), std::min<std::size_t>(r.bytes.size(), t.size));
+        note.loud |= r.loud;
+        note.raw |= r.raw;
+    }
+}
+
+void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
+    std::uint32_t id;
+    std::size_t width;
+    const int pick = fdp.ConsumeIntegralInRange(0, 13);
+    if (pick < 8) {
+        const auto& t = ids();
+        const auto& e = t[fdp.ConsumeIntegralInRange<std::size_t>(0, t.size() - 1)];
+        id = e.id;
+        width = e.width;
+    } else if (pick < 12) {
+        // The ids of variable records and the whole blocks, more often.
+        static constexpr std::uint32_t kRecordIds[] = {
+            VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0,     VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1,
+            VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2,     VEK_PARAM_OSSIA_BRIR_CFG,
+            VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ,       VEK_PARAM_OSSIA_HPEQ_CFG,
+            VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, VEK_PARAM_AEQ_CUSTOM_COEFS,
+            VEK_PARAM_PLENA_HPF_CUSTOM_COEFS,         VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS,
+            VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS,     VEK_PARAM_TOVRA_POSTMIX_ALL,
+            VEK_PARAM_TOVRA_POSTMIX_PARAMS,           VEK_PARAM_TOVRA_PIPELINE_ALL,
+            VEK_PARAM_TOVRA_PREMIX_ALL,               VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32,
+            VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32,
+            VEK_PARAM_TOVRA_PREMIX_SHADOW_I32,        VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32,
+            VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32,
+            VEK_PARAM_INPUT_CHANNEL_MASK_I64,         VEK_PARAM_TOVRA_PIPELINE_STATE,
+        };
+        id = fdp.PickValueInArray(kRecordIds);
+        width = 0;
+        for (const auto& e : ids())
+            if (e.id == id) width = e.width;
+        if (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS) width = 428;
+    } else {
+        // An id that no family knows: the value must not be touched, so one byte will do.
+        id = pick == 12 ? fdp.ConsumeIntegral<std::uint32_t>() : 0x10015000u + fdp.ConsumeIntegralInRange(0, 0x400);
+        if (vek_fuzz::known_id(id)) return;
+        width = 1;
+    }
+    const bool nullValue = fdp.ConsumeIntegralInRange(0, 15) == 0;
+    if (set) {
+        Rec rec = record_for(fdp, id);
+        if (rec.any) width = rec.bytes.size();
+        ExactBlock value(width);
+        if (rec.any) {
+            std::memcpy(value.data(), rec.bytes.data(), width);
+        } else if (id == VEK_PARAM_TOVRA_POSTMIX_ALL || id == VEK_PARAM_TOVRA_PIPELINE_ALL ||
+                   id == VEK_PARAM_TOVRA_PIPELINE_STATE || id == VEK_PARAM_TOVRA_POSTMIX_PARAMS) {
+            const std::uint32_t at = id == VEK_PARAM_TOVRA_POSTMIX_ALL ? 0
+                                     : (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS ? UINT32_MAX
+                                                                             : offsetof(VEK_TovraPipelineParams, postmix));
+            block_value(fdp, in, id, value.data(), width, at, rec);
+        } else if (id == VEK_PARAM_TOVRA_PREMIX_ALL) {
+            block_value(fdp, in, id, value.data(), width, UINT32_MAX, rec);
+        } else {
+            fill_value(fdp, id, value.data(), width);
+        }
+        const std::vector<std::uint8_t> before(value.data(), value.data() + width);
+        const bool plain = in.waiting_modes_off();
+        const std::int32_t r = in.fam->setParam(in.h, id, nullValue ? nullptr : value.data());
+        VEK_FUZZ_CHECK(width == 0 || std::memcmp(before.data(), value.data(), width) == 0);
+        if (!nullValue && r >= 0) {
+            // Taken now or waiting: either way it may reach the output.
+            if (rec.loud || rec.raw) in.bounded = false;
+        }
+        if (r == 0 && !nullValue && plain && reads_back(id)) {
+            ExactBlock back(width);
+            VEK_FUZZ_CHECK(in.fam->getParam(in.h, id, back.data()) == 0);
+            VEK_FUZZ_CHECK(std::memcmp(back.data(), value.data(), width) == 0);
+        }
+    } else {
+        // The ids whose read-back is narrower than their record: a room-response bank or
+        // the headphone EQ answers with its 16-byte identifier, the record head with its
+        // 428 bytes.
+        if ((id >= VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0 && id <= VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ) ||
+            id == VEK_PARAM_OSSIA_ROOM_UUID || id == VEK_PARAM_OSSIA_HPEQ_UUID)
+            width = 16;
+        if (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS) width = 428;
+        ExactBlock value(width);
+        std::memset(value.data(), kGapByte, width);
+        const std::int32_t r = in.fam->getParam(in.h, id, nullValue ? nullptr : value.data());
+        if (nullValue) VEK_FUZZ_CHECK(r < 0);
+        if (width == 1) {
+            VEK_FUZZ_CHECK(value.data()[0] == kGapByte);
+            VEK_FUZZ_CHECK(nullValue || r == VEK_WARN_UNKNOWN_PARAM || r == 0);
+        }
+        if (r == 0 && !nullValue &&
+            (id == VEK_PARAM_LIBRARY_DESCRIPTION_STRING || id == VEK_PARAM_LIBRARY_VERSION_STRING))
+            check_text(value.data());
+    }
+}
+
+// ---- Process --------------------------------------------------------------------------------
+
+// One caller buffer set for Process: per channel an exact-size block, or one interleaved
+// block for all channels, filled with the gap byte; the samples at the strided positions.
+struct CallerAudio {
+    std::vector<std::unique_ptr<ExactBlock>> blocks;
+    std::unique_ptr<ExactBlock> ptrs;  // the pointer array, exact size
+    std::vector<std::uint8_t*> at;     // where channel c's first sample is
+    std::int32_t fmt, stride, ch, n;
+
+    CallerAudio(std::int32_t fmt_, std::int32_t stride_, std::int32_t ch_, std::int32_t n_, bool interleave)
+        : fmt(fmt_), stride(stride_), ch(ch_), n(n_) {
+        const std::size_t cb = vek_fuzz::container_bytes(vek_fuzz::valid_format(fmt) ? fmt : 0);
+        const std::size_t frames = n > 0 ? static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride) + 1 : 0;
+        ptrs = std::make_unique<ExactBlock>(sizeof(void*) * static_cast<std::size_t>(ch));
+        if (interleave && stride == ch && ch > 0) {
+            blocks.push_back(std::make_unique<ExactBlock>((frames + static_cast<std::size_t>(ch) - 1) * cb));
+            std::memset(blocks[0]->data(), kGapByte, blocks[0]->size());
+            for (int c = 0; c < ch; ++c) at.push_back(blocks[0]->data() + static_cast<std::size_t>(c) * cb);
+        } else {
+            for (int c = 0; c < ch; ++c) {
+                blocks.push_back(std::make_unique<ExactBlock>(frames * cb));
+                std::memset(blocks.back()->data(), kGapByte, blocks.back()->size());
+                at.push_back(blocks.back()->data());
+            }
+        }
+        std::memcpy(ptrs->data(), at.data(), sizeof(void*) * static_cast<std::size_t>(ch));
+    }
+    std::size_t cb() const { return vek_fuzz::container_bytes(fmt); }
+    std::uint8_t* sample(int c, int i) { return at[c] + static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) * cb(); }
+    void store(int c, int i, std::uint32_t v) { std::memcpy(sample(c, i), &v, cb()); }
+    std::uint32_t load(int c, int i) { return vek_fuzz::load_container(sample(c, i), fmt); }
+    std::vector<std::uint8_t> snapshot() const {
+        std::vector<std::uint8_t> s;
+        for (const auto& b : blocks) s.insert(s.end(), b->data(), b->data() + b->size());
+        s.insert(s.end(), ptrs->data(), ptrs->data() + ptrs->size());
+        return s;
+    }
+};
+
+std::uint32_t input_sample(std::uint32_t raw, std::int32_t fmt) {
+    switch (fmt) {
+        case VEK_PCM_FORMAT_F32: {
+            const float x = static_cast<float>(static_cast<std::int32_t>(raw)) * (4.0f / 2147483648.0f);
+            std::uint32_t b;
+            std::memcpy(&b, &x, 4);
+            return b;
+        }
+        case VEK_PCM_FORMAT_I24_IN_I32: return static_cast<std::uint32_t>(static_cast<std::int32_t>(raw << 8) >> 8);
+        case VEK_PCM_FORMAT_I16_IN_I32: return static_cast<std::uint32_t>(static_cast<std::int32_t>(raw << 16) >> 16);
+        default: return raw;
+    }
+}
+
+float as_float(std::uint32_t b) {
+    float x;
+    std::memcpy(&x, &b, 4);
+    return x;
+}
+
+void process(FuzzedDataProvider& fdp, Instance& p) {
+    auto pick_fmt = [&] {
+        const int f = fdp.ConsumeIntegralInRange(0, 11);
+        return f <= 4 ? f : (f <= 9 ? f % 5 : (f == 10 ? 5 : -1));
+    };
+    const std::int32_t inFmt = pick_fmt(), outFmt = pick_fmt();
+    const std::int32_t inCh = p.get_i32(VEK_PARAM_INPUT_CHANNELS_I32);
+    const std::int32_t outCh0 = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
+    VEK_FUZZ_CHECK(inCh >= 1 && inCh <= 8 && outCh0 >= 1 && outCh0 <= 8);
+    const bool interleave = fdp.ConsumeBool();
+    const std::int32_t inStride = interleave ? inCh : fdp.ConsumeIntegralInRange(1, 9);
+    const std::int32_t outStride = interleave ? outCh0 : fdp.ConsumeIntegralInRange(1, 9);
+    std::int32_t n;
+    switch (fdp.ConsumeIntegralInRange(0, 3)) {
+        case 0: n = 512 * fdp.ConsumeIntegralInRange(0, 3); break;
+        case 1: n = fdp.ConsumeIntegralInRange(-3, 2); break;
+        default: n = fdp.ConsumeIntegralInRange(-3, 2000); break;
+    }
+    CallerAudio in(inFmt, inStride, inCh, n, interleave);
+    CallerAudio out(outFmt, outStride, outCh0, n, interleave);
+    float peakIn = 0.0f;
+    if (vek_fuzz::valid_format(inFmt)) {
+        // Fuzzed samples while the input lasts, then a fuzz-seeded stream (silence when the
+        // seed is 0, so the postmix's wait for signal is reached too).
+        std::uint32_t x = fdp.ConsumeIntegral<std::uint32_t>();
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < inCh; ++c) {
+                std::uint32_t raw;
+                if (fdp.remaining_bytes() >= 4 && i < 64) {
+                    raw = fdp.ConsumeIntegral<std::uint32_t>();
+                } else if (x != 0) {
+                    x ^= x << 13;
+                    x ^= x >> 17;
+                    x ^= x << 5;
+                    raw = x;
+                } else {
+                    raw = 0;
+                }
+                const std::uint32_t v = input_sample(raw, inFmt);
+                in.store(c, i, v);
+                peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, inFmt, VEK_PCM_FORMAT_F32))));
+            }
+    }
+    const bool sentinel = outFmt == VEK_PCM_FORMAT_F32 || outFmt == VEK_PCM_FORMAT_I24_IN_I32 ||
+                          outFmt == VEK_PCM_FORMAT_I16_IN_I32;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < outCh0; ++c) out.store(c, i, outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel);
+    const std::vector<std::uint8_t> inBefore = in.snapshot();
+    const std::vector<std::uint8_t> outPtrsBefore(out.ptrs->data(), out.ptrs->data() + out.ptrs->size());
+
+    const std::int32_t r = p.fam->process(p.h, reinterpret_cast<const void* const*>(in.ptrs->data()), inStride, inFmt,
+                                          reinterpret_cast<void* const*>(out.ptrs->data()), outStride, outFmt, n);
+
+    VEK_FUZZ_CHECK(in.snapshot() == inBefore);
+    VEK_FUZZ_CHECK(std::memcmp(outPtrsBefore.data(), out.ptrs->data(), outPtrsBefore.size()) == 0);
+    if (n < 0) VEK_FUZZ_CHECK(r < 0);
+    const std::size_t cb = out.cb();
+    if (!interleave) {
+        for (int c = 0; c < outCh0; ++c)
+            for (std::size_t b = 0; b < out.blocks[c]->size(); ++b)
+                if ((b / cb) % static_cast<std::size_t>(outStride) != 0) VEK_FUZZ_CHECK(out.blocks[c]->data()[b] == kGapByte);
+    }
+    if (r != 0 || n <= 0 || !vek_fuzz::valid_format(outFmt)) return;
+    // Gains up to +45 dB on both stages, EQ boosts, paths that skip the limiter: a loose
+    // bound that still catches runaway values.
+    const float bound = 1.0e5f * std::max(1.0f, peakIn);
+    for (int c = 0; c < outCh0; ++c)
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t v = out.load(c, i);
+            if (sentinel) VEK_FUZZ_CHECK(v != (outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel));
+            if (outFmt == VEK_PCM_FORMAT_F32) {
+                const float y = as_float(v);
+                VEK_FUZZ_CHECK(std::isfinite(y));
+                if (p.bounded) VEK_FUZZ_CHECK(std::fabs(y) <= bound);
+            }
+        }
+}
+
+// A starting configuration, so that the deeper paths are reached from short inputs:
+// none; headphones with a plain stereo room response in bank 0 and the room mode; the
+// same for a 5.1 input; the bypass path.
+void preset(FuzzedDataProvider& fdp, Instance& p) {
+    const int which = fdp.ConsumeIntegralInRange(0, 3);
+    if (which == 0) return;
+    const std::int32_t one = 1, zero = 0;
+    if (which == 3) {
+        const std::int32_t mode = fdp.ConsumeIntegralInRange(1, 63);
+        (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, &mode);
+        return;
+    }
+    const std::uint64_t mask = which == 1 ? 0x6 : 0x3f;
+    (void)p.fam->setParam(p.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &mask);
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, &one);
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, &one);
+    const std::int32_t n = std::popcount(mask), taps = fdp.ConsumeIntegralInRange(1, 96);
+    std::vector<std::uint8_t> b(40 + 4 * static_cast<std::size_t>(n) + 4 * static_cast<std::size_t>(n * taps), 0);
+    const auto m32 = static_cast<std::uint32_t>(mask);
+    std::memcpy(b.data() + 16, &m32, 4);
+    put32(b, 20, n);
+    put32(b, 24, taps);
+    put32(b, 28, 48000);
+    put32(b, 32, fdp.ConsumeBool() ? 65536 : 0);
+    put32(b, 36, 8000);
+    for (std::int32_t k = 0; k < 2 * n; ++k) put16(b, 40 + 2 * static_cast<std::size_t>(k), 15);
+    fill_stream(fdp, b, 40 + 4 * static_cast<std::size_t>(n), 4 * static_cast<std::size_t>(n * taps), 4);
+    ExactBlock rec(b.size());
+    std::memcpy(rec.data(), b.data(), b.size());
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0, rec.data());
+    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, &zero);
+}
+
+inline int run(const Family& fam, const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider fdp(data, size);
+    Instance p;
+    p.fam = &fam;
+    const std::size_t bytes = fam.getSizeof();
+    p.mem = std::make_unique<ExactBlock>(bytes, 4 * fdp.ConsumeIntegralInRange(0, 3));
+    p.h = p.mem->data();
+    VEK_FUZZ_CHECK(fam.initialize(p.h) == 0);
+    preset(fdp, p);
+    for (int op = 0; op < 40 && fdp.remaining_bytes() > 0; ++op) {
+        switch (fdp.ConsumeIntegralInRange(0, 5)) {
+            case 0:
+            case 1: set_or_get(fdp, p, true); break;
+            case 2: set_or_get(fdp, p, false); break;
+            default: process(fdp, p); break;
+        }
+    }
+    VEK_FUZZ_CHECK(fam.deinitialize(p.h) == 0);
+    return 0;
+}
+
+}  // namespace vek_fuzz_stage
