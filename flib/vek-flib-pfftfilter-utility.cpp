@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+#include <pmmintrin.h>
+
 #include "flib/vek-flib-array-f32.h"
 
 namespace {
@@ -65,6 +68,14 @@ void place_buffers(void* obj, std::uint64_t header, std::uint32_t P, std::uint64
 
 std::uint32_t bins(const vek_flib_pfftfilter_f32_t* ring) { return ring->half + 1; }
 
+// A ring of P slots stages up to min(P, kVekPfftStageInputs) inputs. Its header is
+// followed by P + capacity buffer pointers (slots, then stage) and capacity response
+// pointers; lay_out counts the buffer pointers, the response pointers count as header.
+std::uint64_t stage_capacity(std::uint64_t P) { return P == 0 ? 0 : kVekPfftStageInputs; }
+std::uint64_t ring_header(std::uint64_t capacity) {
+    return sizeof(vek_flib_pfftfilter_f32_t) + capacity * sizeof(void*);
+}
+
 bool ring_is_usable(const vek_flib_pfftfilter_f32_t* ring) { return ring && ring->slots; }
 bool ir_is_usable(const vek_flib_pfftfilter_ir_f32_t* ir) { return ir && ir->partitions; }
 
@@ -77,6 +88,127 @@ bool fft_has_size(const vek_flib_fft_r_i_f32_t* fft, std::uint32_t N) { return f
 
 bool ir_spectra_ready(const vek_flib_pfftfilter_ir_f32_t* ir) {
     return ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32 && ir->ready == ir->P;
+}
+
+// ---------------------------------------------------------------------------------------
+// Split spectra. half is N/2, a multiple of 4; a spectrum is 2 half + 2 floats in either
+// layout, and every group of four bins keeps its 8 floats, so conversions may run in
+// place. Buffers inside the objects are 16-byte aligned; the caller's X and Y are loaded
+// and stored with unaligned instructions (full speed when aligned, no fault when not).
+// ---------------------------------------------------------------------------------------
+
+// Bin half in either layout: y += x h with the rounding of the interleaved scalar form,
+// (y.re + xr hr) - xi hi and (y.im + xr hi) + xi hr.
+inline void nyquist_mac(const float* x, const float* h, float* y) {
+    y[0] = y[0] + x[0] * h[0] - x[1] * h[1];
+    y[1] = y[1] + x[0] * h[1] + x[1] * h[0];
+}
+
+// out = split form of the interleaved in (in and out distinct or equal).
+void split_from_interleaved(const float* in, float* out, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        const __m128 a = _mm_loadu_ps(in + f), b = _mm_loadu_ps(in + f + 4);
+        _mm_store_ps(out + f, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_store_ps(out + f + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    out[2 * half] = in[2 * half];
+    out[2 * half + 1] = in[2 * half + 1];
+}
+
+// Interleaves the split spectrum s in place.
+void interleave_in_place(float* s, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        const __m128 re = _mm_load_ps(s + f), im = _mm_load_ps(s + f + 4);
+        _mm_store_ps(s + f, _mm_unpacklo_ps(re, im));
+        _mm_store_ps(s + f + 4, _mm_unpackhi_ps(re, im));
+    }
+}
+
+// Four bins of x h, split: re = xr hr - xi hi, im = xr hi + xi hr, rounded as the
+// interleaved multiply-accumulate rounds them before adding.
+inline void cmul4(const float* x, const float* h, __m128& re, __m128& im) {
+    const __m128 xr = _mm_load_ps(x), xi = _mm_load_ps(x + 4);
+    const __m128 hr = _mm_load_ps(h), hi = _mm_load_ps(h + 4);
+    re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+    im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+}
+
+// y += x h, all three split.
+void mac_split(const float* x, const float* h, float* y, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        __m128 re, im;
+        cmul4(x + f, h + f, re, im);
+        _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
+        _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
+    }
+    nyquist_mac(x + 2 * half, h + 2 * half, y + 2 * half);
+}
+
+// y += x0 h0 and then y += x1 h1, all split, rounded exactly as two calls of mac_split
+// in that order; y is loaded and stored once for the two products.
+void mac_split_pair(const float* x0, const float* h0, const float* x1, const float* h1, float* y,
+                    std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        __m128 re, im;
+        __m128 yr = _mm_load_ps(y + f), yi = _mm_load_ps(y + f + 4);
+        cmul4(x0 + f, h0 + f, re, im);
+        yr = _mm_add_ps(yr, re);
+        yi = _mm_add_ps(yi, im);
+        cmul4(x1 + f, h1 + f, re, im);
+        _mm_store_ps(y + f, _mm_add_ps(yr, re));
+        _mm_store_ps(y + f + 4, _mm_add_ps(yi, im));
+    }
+    nyquist_mac(x0 + 2 * half, h0 + 2 * half, y + 2 * half);
+    nyquist_mac(x1 + 2 * half, h1 + 2 * half, y + 2 * half);
+}
+
+// Y += x h with x and h split and Y interleaved.
+void mac_split_into_interleaved(const float* x, const float* h, float* Y, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        __m128 re, im;
+        cmul4(x + f, h + f, re, im);
+        const __m128 a = _mm_loadu_ps(Y + f), b = _mm_loadu_ps(Y + f + 4);
+        const __m128 yr = _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), re);
+        const __m128 yi = _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), im);
+        _mm_storeu_ps(Y + f, _mm_unpacklo_ps(yr, yi));
+        _mm_storeu_ps(Y + f + 4, _mm_unpackhi_ps(yr, yi));
+    }
+    nyquist_mac(x + 2 * half, h + 2 * half, Y + 2 * half);
+}
+
+float* as_floats(fc32* s) { return reinterpret_cast<float*>(s); }
+const float* as_floats(const fc32* s) { return reinterpret_cast<const float*>(s); }
+
+// Stage buffer k of the ring.
+fc32* stage(const vek_flib_pfftfilter_f32_t* ring, std::uint32_t k) { return ring->slots[ring->P + k]; }
+
+// Adds every waiting input into the slots: slot (head + p) mod P receives input k's
+// partition p for k in call order, one slot after the other, so that a slot stays in the
+// cache while the inputs go through it. Every slot sees the same additions in the same
+// order as when each input is added on its own.
+void flush_stage(vek_flib_pfftfilter_f32_t* ring) {
+    std::uint32_t parts = 0;
+    for (std::uint32_t k = 0; k < ring->staged; ++k)
+        if (ring->staged_ir[k]->P > parts) parts = ring->staged_ir[k]->P;
+    const float* x[kVekPfftStageInputs];
+    const float* h[kVekPfftStageInputs];
+    for (std::uint32_t p = 0; p < parts; ++p) {
+        // The inputs whose response reaches partition p, in call order.
+        std::uint32_t n = 0;
+        for (std::uint32_t k = 0; k < ring->staged; ++k) {
+            const vek_flib_pfftfilter_ir_f32_t* ir = ring->staged_ir[k];
+            if (p >= ir->P) continue;
+            x[n] = as_floats(stage(ring, k));
+            h[n++] = static_cast<const float*>(ir->partitions[p]);
+        }
+        // Two products per pass over the slot, which stays in the first-level cache
+        // for the rest of them.
+        float* slot = as_floats(ring->slots[(ring->head + p) % ring->P]);
+        std::uint32_t j = 0;
+        for (; j + 1 < n; j += 2) mac_split_pair(x[j], h[j], x[j + 1], h[j + 1], slot, ring->half);
+        if (j < n) mac_split(x[j], h[j], slot, ring->half);
+    }
+    ring->staged = 0;
 }
 
 // Taps of the last partition: L - (P - 1) * n, between 1 and n.
@@ -102,7 +234,10 @@ void copy_taps(vek_flib_pfftfilter_ir_f32_t* ir, const Tap* taps) {
 std::int32_t transform_partition(vek_flib_pfftfilter_ir_f32_t* ir, std::uint32_t p,
                                  const vek_flib_fft_r_i_f32_t* fft, void* ws) {
     float* buf = static_cast<float*>(ir->partitions[p]);
-    return vek_flib_fft_r_i_f32_t_forward_half_zero(fft, buf, buf, ws);
+    const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, buf, buf, ws);
+    if (rc < 0) return rc;
+    split_from_interleaved(buf, buf, ir->partition_len);
+    return 0;
 }
 
 }  // namespace
@@ -124,8 +259,9 @@ std::uint32_t vek_flib_pfft_get_partition_count(std::uint32_t L, std::uint32_t B
 
 std::uint32_t vek_flib_pfftfilter_f32_t_sizeof(std::uint32_t L, std::uint32_t B) {
     if (!block_is_valid(B)) return 0;
-    return object_size(sizeof(vek_flib_pfftfilter_f32_t), partition_count(L, B),
-                       buffer_bytes(2ull * B, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32));
+    const std::uint64_t P = partition_count(L, B);
+    const std::uint64_t cap = stage_capacity(P);
+    return object_size(ring_header(cap), P + cap, buffer_bytes(2ull * B, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32));
 }
 
 std::uint32_t vek_flib_pfftfilter_ir_f32_t_sizeof(std::uint32_t L, std::uint32_t B, std::uint8_t type) {
@@ -156,9 +292,16 @@ std::int32_t vek_flib_pfftfilter_f32_t_initialize(vek_flib_pfftfilter_f32_t* rin
     ring->P = static_cast<std::uint32_t>(partition_count(L, B));
     ring->half = N / 2;
     ring->head = 0;
+    ring->capacity = static_cast<std::uint32_t>(stage_capacity(ring->P));
+    ring->staged = 0;
     ring->slots = reinterpret_cast<fc32**>(reinterpret_cast<std::uint8_t*>(ring) + sizeof(*ring));
-    place_buffers(ring, sizeof(*ring), ring->P, buffer_bytes(N, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32), ring->slots);
-    for (std::uint32_t p = 0; p < ring->P; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
+    ring->staged_ir = reinterpret_cast<const vek_flib_pfftfilter_ir_f32_t**>(
+        reinterpret_cast<std::uint8_t*>(ring->slots + ring->P + ring->capacity));
+    const std::uint32_t buffers = ring->P + ring->capacity;
+    place_buffers(ring, ring_header(ring->capacity), buffers, buffer_bytes(N, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32),
+                  ring->slots);
+    for (std::uint32_t p = 0; p < buffers; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
+    for (std::uint32_t k = 0; k < ring->capacity; ++k) ring->staged_ir[k] = nullptr;
     return 0;
 }
 
@@ -171,6 +314,7 @@ std::int32_t vek_flib_pfftfilter_f32_t_deinitialize(vek_flib_pfftfilter_f32_t* r
 std::int32_t vek_flib_pfftfilter_f32_t_reset(vek_flib_pfftfilter_f32_t* ring) {
     if (!ring_is_usable(ring)) return VEK_ERR_INVALID_ARG;
     for (std::uint32_t p = 0; p < ring->P; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
+    ring->staged = 0;
     return 0;
 }
 
@@ -183,10 +327,9 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
 
     if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) {
         if (ir->ready != ir->P) return VEK_ERR_BAD_FORMAT;
-        for (std::uint32_t p = 0; p < ir->P; ++p) {
-            const fc32* H = static_cast<const fc32*>(ir->partitions[p]);
-            vek_flib_array_mul2_acc_fc32(X, H, ring->slots[(ring->head + p) % ring->P], n);
-        }
+        if (ring->staged == ring->capacity) flush_stage(ring);
+        split_from_interleaved(as_floats(X), as_floats(stage(ring, ring->staged)), ring->half);
+        ring->staged_ir[ring->staged++] = ir;
         return 0;
     }
 
@@ -199,6 +342,10 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
     fc32* spectrum = reinterpret_cast<fc32*>(spectrum_at);
     float* time = reinterpret_cast<float*>(spectrum + n);
     const std::int32_t exponent = ir->exponent;
+    // The waiting inputs go first, as they came first; X then waits in stage buffer 0.
+    flush_stage(ring);
+    const float* x = as_floats(stage(ring, 0));
+    split_from_interleaved(as_floats(X), as_floats(stage(ring, 0)), ring->half);
     for (std::uint32_t p = 0; p < ir->P; ++p) {
         const float* taps = static_cast<const float*>(ir->partitions[p]);
         if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_I16) {
@@ -206,10 +353,10 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
                                                exponent, ir->partition_len);
             taps = time;
         }
-        const std::int32_t rc =
-            vek_flib_fft_r_i_f32_t_forward_half_zero(fft, taps, reinterpret_cast<float*>(spectrum), ws);
+        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, taps, as_floats(spectrum), ws);
         if (rc < 0) return rc;
-        vek_flib_array_mul2_acc_fc32(X, spectrum, ring->slots[(ring->head + p) % ring->P], n);
+        split_from_interleaved(as_floats(spectrum), as_floats(spectrum), ring->half);
+        mac_split(x, as_floats(spectrum), as_floats(ring->slots[(ring->head + p) % ring->P]), ring->half);
     }
     return 0;
 }
@@ -219,10 +366,14 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_output(vek_flib_pfftfilter_f3
                                                           void* ws) {
     if (!ring_is_usable(ring) || !out || !ola || !fft || !ws) return VEK_ERR_INVALID_ARG;
     if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
+    flush_stage(ring);
     fc32* slot = ring->slots[ring->head];
-    const std::int32_t rc =
-        vek_flib_fft_r_i_f32_t_inverse_ola(fft, reinterpret_cast<const float*>(slot), out, ola, ws);
-    if (rc < 0) return rc;
+    interleave_in_place(as_floats(slot), ring->half);
+    const std::int32_t rc = vek_flib_fft_r_i_f32_t_inverse_ola(fft, as_floats(slot), out, ola, ws);
+    if (rc < 0) {
+        split_from_interleaved(as_floats(slot), as_floats(slot), ring->half);
+        return rc;
+    }
     vek_flib_array_zero_fc32(slot, bins(ring));
     ring->head = (ring->head + 1) % ring->P;
     return 0;
@@ -234,9 +385,10 @@ std::int32_t vek_flib_pfftfilter_f32_t_input_time(vek_flib_pfftfilter_f32_t* rin
     if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
     // Transform first and advance only on success, so that a failure keeps the history.
     const std::uint32_t next = (ring->head + 1) % ring->P;
-    const std::int32_t rc =
-        vek_flib_fft_r_i_f32_t_forward_half_zero(fft, x, reinterpret_cast<float*>(ring->slots[next]), ws);
+    float* slot = as_floats(ring->slots[next]);
+    const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, x, slot, ws);
     if (rc < 0) return rc;
+    split_from_interleaved(slot, slot, ring->half);
     ring->head = next;
     return 0;
 }
@@ -244,7 +396,7 @@ std::int32_t vek_flib_pfftfilter_f32_t_input_time(vek_flib_pfftfilter_f32_t* rin
 std::int32_t vek_flib_pfftfilter_f32_t_input_freq(vek_flib_pfftfilter_f32_t* ring, const fc32* X) {
     if (!ring_is_usable(ring) || !X) return VEK_ERR_INVALID_ARG;
     ring->head = (ring->head + 1) % ring->P;
-    vek_flib_array_copy_fc32(X, ring->slots[ring->head], bins(ring));
+    split_from_interleaved(as_floats(X), as_floats(ring->slots[ring->head]), ring->half);
     return 0;
 }
 
@@ -262,8 +414,8 @@ void accumulate_input_side(const vek_flib_pfftfilter_f32_t* ring, const vek_flib
                            fc32* Y) {
     for (std::uint32_t p = 0; p < ir->P; ++p) {
         const std::uint32_t i = (ring->head + ring->P - p) % ring->P;
-        vek_flib_array_mul2_acc_fc32(ring->slots[i], static_cast<const fc32*>(ir->partitions[p]), Y,
-                                     bins(ring));
+        mac_split_into_interleaved(as_floats(ring->slots[i]), static_cast<const float*>(ir->partitions[p]),
+                                   as_floats(Y), ring->half);
     }
 }
 
@@ -341,9 +493,10 @@ std::int32_t vek_flib_pfftfilter_ir_f32_t_set_ir(vek_flib_pfftfilter_ir_f32_t* i
     ir->ready = 0;
     const std::uint32_t n = ir->partition_len;
     for (std::uint32_t p = 0; p + 1 < ir->P; ++p) {
-        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(
-            fft, f + std::size_t{p} * n, static_cast<float*>(ir->partitions[p]), ws);
+        float* buf = static_cast<float*>(ir->partitions[p]);
+        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, f + std::size_t{p} * n, buf, ws);
         if (rc < 0) return rc;
+        split_from_interleaved(buf, buf, n);
     }
     const std::uint32_t last = ir->P - 1;
     const std::uint32_t t = last_partition_taps(ir);
