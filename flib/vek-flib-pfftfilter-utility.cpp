@@ -68,9 +68,9 @@ void place_buffers(void* obj, std::uint64_t header, std::uint32_t P, std::uint64
 
 std::uint32_t bins(const vek_flib_pfftfilter_f32_t* ring) { return ring->half + 1; }
 
-// A ring of P slots stages up to min(P, kVekPfftStageInputs) inputs. Its header is
-// followed by P + capacity buffer pointers (slots, then stage) and capacity response
-// pointers; lay_out counts the buffer pointers, the response pointers count as header.
+// A ring of P >= 1 slots stages up to kVekPfftStageInputs inputs. Its header is followed
+// by P + capacity buffer pointers (slots, then stage) and capacity response pointers;
+// lay_out counts the buffer pointers, the response pointers count as header.
 std::uint64_t stage_capacity(std::uint64_t P) { return P == 0 ? 0 : kVekPfftStageInputs; }
 std::uint64_t ring_header(std::uint64_t capacity) {
     return sizeof(vek_flib_pfftfilter_f32_t) + capacity * sizeof(void*);

@@ -50,17 +50,19 @@ inline constexpr std::uint8_t VEK_FLIB_PFFTFILTER_IR_TYPE_F32 = 1;   // N/2 floa
 inline constexpr std::uint8_t VEK_FLIB_PFFTFILTER_IR_TYPE_FC32 = 2;  // N/2 + 1 bins per partition
 
 // The ring of P half spectra, and up to `capacity` input spectra waiting to be
-// multiplied in (output-side mode): convolution_input only files its input there, and the
-// waiting inputs are added into the slots partition by partition, every input in call
-// order for one slot before the next, when the stage is full and at convolution_output.
-// Each slot then travels through the cache once per batch instead of once per input.
+// multiplied in (output-side mode): convolution_input with a response of spectra only
+// files its input there, and the waiting inputs are added into the slots partition by
+// partition, every input in call order for one slot before the next, when the stage is
+// full, before an input with a response of samples and at convolution_output. Each slot
+// then travels through the cache once per batch instead of once per input, and every
+// slot receives the same additions in the same order as without the stage.
 struct vek_flib_pfftfilter_f32_t {
     std::uint32_t N;         // FFT size
     std::uint32_t P;         // number of slots
     std::uint32_t half;      // N/2; each slot holds half + 1 bins
     std::uint32_t head;      // slot that the next output step emits (output side) or newest input
     fc32** slots;            // table of P slot pointers then capacity stage pointers, behind the header
-    std::uint32_t capacity;  // inputs the stage holds: min(P, kVekPfftStageInputs)
+    std::uint32_t capacity;  // inputs the stage holds: kVekPfftStageInputs (0 for an empty ring)
     std::uint32_t staged;    // inputs waiting in the stage
     const struct vek_flib_pfftfilter_ir_f32_t** staged_ir;  // their responses, behind the pointer table
 };
