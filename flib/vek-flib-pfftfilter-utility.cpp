@@ -68,14 +68,6 @@ void place_buffers(void* obj, std::uint64_t header, std::uint32_t P, std::uint64
 
 std::uint32_t bins(const vek_flib_pfftfilter_f32_t* ring) { return ring->half + 1; }
 
-// A ring of P >= 1 slots stages up to kVekPfftStageInputs inputs. Its header is followed
-// by P + capacity buffer pointers (slots, then stage) and capacity response pointers;
-// lay_out counts the buffer pointers, the response pointers count as header.
-std::uint64_t stage_capacity(std::uint64_t P) { return P == 0 ? 0 : kVekPfftStageInputs; }
-std::uint64_t ring_header(std::uint64_t capacity) {
-    return sizeof(vek_flib_pfftfilter_f32_t) + capacity * sizeof(void*);
-}
-
 bool ring_is_usable(const vek_flib_pfftfilter_f32_t* ring) { return ring && ring->slots; }
 bool ir_is_usable(const vek_flib_pfftfilter_ir_f32_t* ir) { return ir && ir->partitions; }
 
@@ -133,35 +125,6 @@ inline void cmul4(const float* x, const float* h, __m128& re, __m128& im) {
     im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
 }
 
-// y += x h, all three split.
-void mac_split(const float* x, const float* h, float* y, std::uint32_t half) {
-    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
-        __m128 re, im;
-        cmul4(x + f, h + f, re, im);
-        _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
-        _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
-    }
-    nyquist_mac(x + 2 * half, h + 2 * half, y + 2 * half);
-}
-
-// y += x0 h0 and then y += x1 h1, all split, rounded exactly as two calls of mac_split
-// in that order; y is loaded and stored once for the two products.
-void mac_split_pair(const float* x0, const float* h0, const float* x1, const float* h1, float* y,
-                    std::uint32_t half) {
-    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
-        __m128 re, im;
-        __m128 yr = _mm_load_ps(y + f), yi = _mm_load_ps(y + f + 4);
-        cmul4(x0 + f, h0 + f, re, im);
-        yr = _mm_add_ps(yr, re);
-        yi = _mm_add_ps(yi, im);
-        cmul4(x1 + f, h1 + f, re, im);
-        _mm_store_ps(y + f, _mm_add_ps(yr, re));
-        _mm_store_ps(y + f + 4, _mm_add_ps(yi, im));
-    }
-    nyquist_mac(x0 + 2 * half, h0 + 2 * half, y + 2 * half);
-    nyquist_mac(x1 + 2 * half, h1 + 2 * half, y + 2 * half);
-}
-
 // Y += x h with x and h split and Y interleaved.
 void mac_split_into_interleaved(const float* x, const float* h, float* Y, std::uint32_t half) {
     for (std::uint32_t f = 0; f < 2 * half; f += 8) {
@@ -179,36 +142,58 @@ void mac_split_into_interleaved(const float* x, const float* h, float* Y, std::u
 float* as_floats(fc32* s) { return reinterpret_cast<float*>(s); }
 const float* as_floats(const fc32* s) { return reinterpret_cast<const float*>(s); }
 
-// Stage buffer k of the ring.
-fc32* stage(const vek_flib_pfftfilter_f32_t* ring, std::uint32_t k) { return ring->slots[ring->P + k]; }
-
-// Adds every waiting input into the slots: slot (head + p) mod P receives input k's
-// partition p for k in call order, one slot after the other, so that a slot stays in the
-// cache while the inputs go through it. Every slot sees the same additions in the same
-// order as when each input is added on its own.
-void flush_stage(vek_flib_pfftfilter_f32_t* ring) {
-    std::uint32_t parts = 0;
-    for (std::uint32_t k = 0; k < ring->staged; ++k)
-        if (ring->staged_ir[k]->P > parts) parts = ring->staged_ir[k]->P;
-    const float* x[kVekPfftStageInputs];
-    const float* h[kVekPfftStageInputs];
-    for (std::uint32_t p = 0; p < parts; ++p) {
-        // The inputs whose response reaches partition p, in call order.
-        std::uint32_t n = 0;
-        for (std::uint32_t k = 0; k < ring->staged; ++k) {
-            const vek_flib_pfftfilter_ir_f32_t* ir = ring->staged_ir[k];
-            if (p >= ir->P) continue;
-            x[n] = as_floats(stage(ring, k));
-            h[n++] = static_cast<const float*>(ir->partitions[p]);
-        }
-        // Two products per pass over the slot, which stays in the first-level cache
-        // for the rest of them.
-        float* slot = as_floats(ring->slots[(ring->head + p) % ring->P]);
-        std::uint32_t j = 0;
-        for (; j + 1 < n; j += 2) mac_split_pair(x[j], h[j], x[j + 1], h[j + 1], slot, ring->half);
-        if (j < n) mac_split(x[j], h[j], slot, ring->half);
+// y += X h with X interleaved and h, y split: X is split four bins at a time in
+// registers (for an input with a response of samples, whose transform dominates).
+void mac_interleaved_x(const float* X, const float* h, float* y, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        const __m128 a = _mm_loadu_ps(X + f), b = _mm_loadu_ps(X + f + 4);
+        const __m128 xr = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 xi = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 hr = _mm_load_ps(h + f), hi = _mm_load_ps(h + f + 4);
+        const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+        const __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+        _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
+        _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
     }
-    ring->staged = 0;
+    nyquist_mac(X + 2 * half, h + 2 * half, y + 2 * half);
+}
+
+// Floats of the input spectrum split at a time on the stack: the whole spectrum up to
+// blocks of 512 (4 KB), else pieces of that size.
+constexpr std::uint32_t kInputPieceFloats = 1024;
+
+// Slot (head + p) mod P += X times partition p of ir, for every partition of a response
+// of spectra. X is split once per piece of bins into a stack buffer that stays in the
+// first-level cache while every partition's bins of that piece pass through; each slot
+// receives one product per input, in call order.
+void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const vek_flib_pfftfilter_ir_f32_t* ir) {
+    alignas(16) float xs[kInputPieceFloats];
+    const std::uint32_t total = 2 * ring->half;
+    for (std::uint32_t f0 = 0; f0 < total; f0 += kInputPieceFloats) {
+        const std::uint32_t len = total - f0 < kInputPieceFloats ? total - f0 : kInputPieceFloats;
+        for (std::uint32_t f = 0; f < len; f += 8) {
+            const __m128 a = _mm_loadu_ps(X + f0 + f), b = _mm_loadu_ps(X + f0 + f + 4);
+            _mm_store_ps(xs + f, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_store_ps(xs + f + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+        std::uint32_t s = ring->head;
+        for (std::uint32_t p = 0; p < ir->P; ++p) {
+            const float* h = static_cast<const float*>(ir->partitions[p]) + f0;
+            float* y = as_floats(ring->slots[s]) + f0;
+            for (std::uint32_t f = 0; f < len; f += 8) {
+                __m128 re, im;
+                cmul4(xs + f, h + f, re, im);
+                _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
+                _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
+            }
+            if (++s == ring->P) s = 0;
+        }
+    }
+    std::uint32_t s = ring->head;
+    for (std::uint32_t p = 0; p < ir->P; ++p) {
+        nyquist_mac(X + total, static_cast<const float*>(ir->partitions[p]) + total, as_floats(ring->slots[s]) + total);
+        if (++s == ring->P) s = 0;
+    }
 }
 
 // Taps of the last partition: L - (P - 1) * n, between 1 and n.
@@ -259,9 +244,8 @@ std::uint32_t vek_flib_pfft_get_partition_count(std::uint32_t L, std::uint32_t B
 
 std::uint32_t vek_flib_pfftfilter_f32_t_sizeof(std::uint32_t L, std::uint32_t B) {
     if (!block_is_valid(B)) return 0;
-    const std::uint64_t P = partition_count(L, B);
-    const std::uint64_t cap = stage_capacity(P);
-    return object_size(ring_header(cap), P + cap, buffer_bytes(2ull * B, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32));
+    return object_size(sizeof(vek_flib_pfftfilter_f32_t), partition_count(L, B),
+                       buffer_bytes(2ull * B, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32));
 }
 
 std::uint32_t vek_flib_pfftfilter_ir_f32_t_sizeof(std::uint32_t L, std::uint32_t B, std::uint8_t type) {
@@ -292,16 +276,9 @@ std::int32_t vek_flib_pfftfilter_f32_t_initialize(vek_flib_pfftfilter_f32_t* rin
     ring->P = static_cast<std::uint32_t>(partition_count(L, B));
     ring->half = N / 2;
     ring->head = 0;
-    ring->capacity = static_cast<std::uint32_t>(stage_capacity(ring->P));
-    ring->staged = 0;
     ring->slots = reinterpret_cast<fc32**>(reinterpret_cast<std::uint8_t*>(ring) + sizeof(*ring));
-    ring->staged_ir = reinterpret_cast<const vek_flib_pfftfilter_ir_f32_t**>(
-        reinterpret_cast<std::uint8_t*>(ring->slots + ring->P + ring->capacity));
-    const std::uint32_t buffers = ring->P + ring->capacity;
-    place_buffers(ring, ring_header(ring->capacity), buffers, buffer_bytes(N, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32),
-                  ring->slots);
-    for (std::uint32_t p = 0; p < buffers; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
-    for (std::uint32_t k = 0; k < ring->capacity; ++k) ring->staged_ir[k] = nullptr;
+    place_buffers(ring, sizeof(*ring), ring->P, buffer_bytes(N, VEK_FLIB_PFFTFILTER_IR_TYPE_FC32), ring->slots);
+    for (std::uint32_t p = 0; p < ring->P; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
     return 0;
 }
 
@@ -314,7 +291,6 @@ std::int32_t vek_flib_pfftfilter_f32_t_deinitialize(vek_flib_pfftfilter_f32_t* r
 std::int32_t vek_flib_pfftfilter_f32_t_reset(vek_flib_pfftfilter_f32_t* ring) {
     if (!ring_is_usable(ring)) return VEK_ERR_INVALID_ARG;
     for (std::uint32_t p = 0; p < ring->P; ++p) vek_flib_array_zero_fc32(ring->slots[p], bins(ring));
-    ring->staged = 0;
     return 0;
 }
 
@@ -327,9 +303,7 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
 
     if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) {
         if (ir->ready != ir->P) return VEK_ERR_BAD_FORMAT;
-        if (ring->staged == ring->capacity) flush_stage(ring);
-        split_from_interleaved(as_floats(X), as_floats(stage(ring, ring->staged)), ring->half);
-        ring->staged_ir[ring->staged++] = ir;
+        mac_input_spectra(ring, as_floats(X), ir);
         return 0;
     }
 
@@ -342,10 +316,6 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
     fc32* spectrum = reinterpret_cast<fc32*>(spectrum_at);
     float* time = reinterpret_cast<float*>(spectrum + n);
     const std::int32_t exponent = ir->exponent;
-    // The waiting inputs go first, as they came first; X then waits in stage buffer 0.
-    flush_stage(ring);
-    const float* x = as_floats(stage(ring, 0));
-    split_from_interleaved(as_floats(X), as_floats(stage(ring, 0)), ring->half);
     for (std::uint32_t p = 0; p < ir->P; ++p) {
         const float* taps = static_cast<const float*>(ir->partitions[p]);
         if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_I16) {
@@ -356,7 +326,8 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
         const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, taps, as_floats(spectrum), ws);
         if (rc < 0) return rc;
         split_from_interleaved(as_floats(spectrum), as_floats(spectrum), ring->half);
-        mac_split(x, as_floats(spectrum), as_floats(ring->slots[(ring->head + p) % ring->P]), ring->half);
+        mac_interleaved_x(as_floats(X), as_floats(spectrum), as_floats(ring->slots[(ring->head + p) % ring->P]),
+                          ring->half);
     }
     return 0;
 }
@@ -366,7 +337,6 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_output(vek_flib_pfftfilter_f3
                                                           void* ws) {
     if (!ring_is_usable(ring) || !out || !ola || !fft || !ws) return VEK_ERR_INVALID_ARG;
     if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
-    flush_stage(ring);
     fc32* slot = ring->slots[ring->head];
     interleave_in_place(as_floats(slot), ring->half);
     const std::int32_t rc = vek_flib_fft_r_i_f32_t_inverse_ola(fft, as_floats(slot), out, ola, ws);

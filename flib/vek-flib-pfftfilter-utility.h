@@ -15,11 +15,9 @@
 // that input's response (several inputs may share one ring; they then mix in the
 // frequency domain), and then convolution_output once, which overlap-adds the current
 // slot into B output samples, clears it and advances the ring. The result is the exact
-// linear convolution: output block b depends on input blocks 0 .. b. A response passed to
-// convolution_input is read again up to the next convolution_output: it must not be
-// reloaded in between.
+// linear convolution: output block b depends on input blocks 0 .. b.
 //
-// Spectra inside the objects (response partitions of type 2, ring slots and stage) are
+// Spectra inside the objects (response partitions of type 2 and ring slots) are
 // held split for the vector unit: bins 0 .. N/2 - 1 in groups of four, the four real
 // parts followed by their four imaginary parts (8 floats a group, the same 8 floats the
 // interleaved form gives those bins), and bin N/2 as re, im at floats N and N + 1. The
@@ -27,8 +25,7 @@
 //
 // Memory: each object lives in caller memory of its size query, which must start at a
 // boundary of kVekPfftObjAlign bytes (4 on i686, the pointer size on x86-64); the header
-// is followed by its pointer table(s) and then its buffers (the ring: P slots and then
-// its stage), each at a 16-byte boundary.
+// is followed by its pointer table and then the P buffers, each at a 16-byte boundary.
 // Nothing allocates. The caller owns the overlap buffer of N/2 floats passed to
 // convolution_output: it zeroes it at the start and again together with reset.
 //
@@ -49,26 +46,14 @@ inline constexpr std::uint8_t VEK_FLIB_PFFTFILTER_IR_TYPE_I16 = 0;   // N/2 i16 
 inline constexpr std::uint8_t VEK_FLIB_PFFTFILTER_IR_TYPE_F32 = 1;   // N/2 float taps per partition
 inline constexpr std::uint8_t VEK_FLIB_PFFTFILTER_IR_TYPE_FC32 = 2;  // N/2 + 1 bins per partition
 
-// The ring of P half spectra, and up to `capacity` input spectra waiting to be
-// multiplied in (output-side mode): convolution_input with a response of spectra only
-// files its input there, and the waiting inputs are added into the slots partition by
-// partition, every input in call order for one slot before the next, when the stage is
-// full, before an input with a response of samples and at convolution_output. Each slot
-// then travels through the cache once per batch instead of once per input, and every
-// slot receives the same additions in the same order as without the stage.
+// The ring of P half spectra.
 struct vek_flib_pfftfilter_f32_t {
-    std::uint32_t N;         // FFT size
-    std::uint32_t P;         // number of slots
-    std::uint32_t half;      // N/2; each slot holds half + 1 bins
-    std::uint32_t head;      // slot that the next output step emits (output side) or newest input
-    fc32** slots;            // table of P slot pointers then capacity stage pointers, behind the header
-    std::uint32_t capacity;  // inputs the stage holds: kVekPfftStageInputs (0 for an empty ring)
-    std::uint32_t staged;    // inputs waiting in the stage
-    const struct vek_flib_pfftfilter_ir_f32_t** staged_ir;  // their responses, behind the pointer table
+    std::uint32_t N;     // FFT size
+    std::uint32_t P;     // number of slots
+    std::uint32_t half;  // N/2; each slot holds half + 1 bins
+    std::uint32_t head;  // slot that the next output step emits (output side) or newest input
+    fc32** slots;        // table of P slot pointers, behind the header
 };
-
-// Inputs that may wait in a ring's stage at most.
-inline constexpr std::uint32_t kVekPfftStageInputs = 8;
 
 // One impulse response in P partitions.
 struct vek_flib_pfftfilter_ir_f32_t {
@@ -86,7 +71,7 @@ struct vek_flib_pfftfilter_ir_f32_t {
 inline constexpr std::uintptr_t kVekPfftObjAlign =
     alignof(vek_flib_pfftfilter_ir_f32_t) > 4 ? alignof(vek_flib_pfftfilter_ir_f32_t) : 4;
 static_assert(alignof(vek_flib_pfftfilter_f32_t) <= kVekPfftObjAlign);
-static_assert(sizeof(void*) != 4 || sizeof(vek_flib_pfftfilter_f32_t) == 32);
+static_assert(sizeof(void*) != 4 || sizeof(vek_flib_pfftfilter_f32_t) == 20);
 static_assert(sizeof(void*) != 4 || sizeof(vek_flib_pfftfilter_ir_f32_t) == 28);
 
 // Smallest power of two >= x for 1 <= x <= 2^31; 0 for x = 0 (and for x above 2^31).
@@ -108,20 +93,18 @@ std::uint32_t vek_flib_pfftfilter_f32_t_sizeof_workspace(std::uint32_t B, std::u
 std::int32_t vek_flib_pfftfilter_f32_t_initialize(vek_flib_pfftfilter_f32_t* ring, std::uint32_t L,
                                                   std::uint32_t B);
 std::int32_t vek_flib_pfftfilter_f32_t_deinitialize(vek_flib_pfftfilter_f32_t* ring);
-// Clears every bin of every slot and drops the waiting inputs; head is kept.
+// Clears every bin of every slot; head is kept.
 std::int32_t vek_flib_pfftfilter_f32_t_reset(vek_flib_pfftfilter_f32_t* ring);
 
 // Output side. convolution_input adds X (N/2 + 1 bins, 16-byte aligned) times every
 // partition of ir into the slots from head on; a type 2 response that is not ready ->
-// VEK_ERR_BAD_FORMAT with the ring unchanged. Type 2 files X and ir in the stage (adding
-// the waiting inputs in first when it is full); types 0 and 1 add the waiting inputs in
-// and then transform each partition again with fft in ws.
+// VEK_ERR_BAD_FORMAT with the ring unchanged. Types 0 and 1 transform each partition
+// again with fft in ws.
 std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32_t* ring, const fc32* X,
                                                          const vek_flib_pfftfilter_ir_f32_t* ir,
                                                          const vek_flib_fft_r_i_f32_t* fft, void* ws);
-// Adds the waiting inputs in, writes N/2 output samples (overlap-added with ola), clears
-// the current slot and advances head. A failed inverse is returned with out, ola and the
-// sum the ring holds unchanged (the waiting inputs are then already in their slots).
+// Writes N/2 output samples (overlap-added with ola), clears the current slot and
+// advances head. A failed inverse is returned with ring, out and ola unchanged.
 std::int32_t vek_flib_pfftfilter_f32_t_convolution_output(vek_flib_pfftfilter_f32_t* ring, float* out,
                                                           float* ola, const vek_flib_fft_r_i_f32_t* fft,
                                                           void* ws);

@@ -1,7 +1,7 @@
 // Partitioned convolution against a plain model of its arithmetic on interleaved spectra:
-// the objects hold their spectra split and add staged inputs slot by slot, and every
-// output sample must still come out bit for bit as the one-input-at-a-time interleaved
-// multiply-accumulate gives it.
+// the objects hold their spectra split and multiply each input into the slots piece by
+// piece of bins, and every output sample must still come out bit for bit as the
+// one-input-at-a-time interleaved multiply-accumulate gives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,9 +72,9 @@ struct InterleavedRing {
 };
 
 TEST(PfftArithmetic, OutputSideEqualsTheInterleavedOneInputAtATimeSum) {
-    // Input counts below, at and above the stage's capacity, odd ones, responses of
-    // lengths that are not multiples of 4 and shorter than the ring, and sample types
-    // among the spectra (those add the staged inputs in at once).
+    // One and many inputs, odd counts, responses of lengths that are not multiples of 4
+    // and shorter than the ring, sample types among the spectra, and blocks above 512
+    // whose input spectrum is split in more than one piece.
     const struct {
         std::uint32_t B;
         std::vector<std::uint32_t> L;
@@ -88,6 +88,8 @@ TEST(PfftArithmetic, OutputSideEqualsTheInterleavedOneInputAtATimeSum) {
          {100, 37, 90, 100, 5, 63, 100, 77, 100, 41, 99, 11},
          {kFc32, kF32, kFc32, kI16, kFc32, kFc32, kFc32, kFc32, kFc32, kF32, kFc32, kFc32}},
         {512, {1024, 1023, 513, 2001, 1500}, {kFc32, kFc32, kI16, kFc32, kFc32}},
+        {1024, {3000, 1025, 7}, {kFc32, kF32, kFc32}},
+        {2048, {4097, 2048, 6000}, {kFc32, kFc32, kFc32}},
     };
     std::uint32_t seed = 300;
     for (const auto& c : cases) {
@@ -198,8 +200,8 @@ TEST(PfftArithmetic, InputSideEqualsTheInterleavedSumOverPartitions) {
     }
 }
 
-// Inputs still waiting in the stage are dropped by reset: the next output is silent and
-// the ring then renders as a fresh one.
+// Inputs added before reset are dropped by it: the next output is silent and the ring
+// then renders as a fresh one.
 TEST(PfftArithmetic, ResetDropsWaitingInputs) {
     const std::uint32_t L = 100, B = 32;
     Fft fft(2 * B);

@@ -35,18 +35,15 @@ TEST(PfftHelpers, PartitionCountIsExactForEveryLength) {
         EXPECT_EQ(vek_flib_pfft_get_partition_count(c.L, c.B), c.expected) << c.L << " / " << c.B;
 }
 
-// The figures of a 32-bit build, where the headers are 32 and 28 bytes. A ring is its
-// header, 8 response pointers of its stage, P + 8 buffer pointers, then P slots and 8
-// stage buffers of N/2 + 1 bins, each at the next 16-byte boundary, and the 16-byte
-// end slack: for L 1024, B 512 that is 112 + 9 x 4112 + 4104 + 16.
+// The figures of a 32-bit build, where the headers are 20 and 28 bytes.
 TEST(PfftSizes, QueriesOnI686) {
     if (sizeof(void*) != 4) GTEST_SKIP() << "literal byte figures hold for 4-byte pointers";
     const struct {
         std::uint32_t L, B, ring, fc32, f32, i16;
     } cases[] = {
-        {1024, 512, 41240, 8280, 4160, 2112},
-        {128, 128, 9480, 1080, 560, 304},
-        {96, 32, 3112, 872, 448, 256},
+        {1024, 512, 8264, 8280, 4160, 2112},
+        {128, 128, 1080, 1080, 560, 304},
+        {96, 32, 856, 872, 448, 256},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(vek_flib_pfftfilter_f32_t_sizeof(c.L, c.B), c.ring);
@@ -54,7 +51,7 @@ TEST(PfftSizes, QueriesOnI686) {
         EXPECT_EQ(vek_flib_pfftfilter_ir_f32_t_sizeof(c.L, c.B, kF32), c.f32);
         EXPECT_EQ(vek_flib_pfftfilter_ir_f32_t_sizeof(c.L, c.B, kI16), c.i16);
     }
-    EXPECT_EQ(vek_flib_pfftfilter_f32_t_sizeof(0, 32), 32u + 16u);
+    EXPECT_EQ(vek_flib_pfftfilter_f32_t_sizeof(0, 32), 20u + 16u);
     EXPECT_EQ(vek_flib_pfftfilter_ir_f32_t_sizeof(0, 32, kFc32), 28u + 16u);
 }
 
@@ -104,16 +101,8 @@ TEST(PfftLayout, ObjectsFitTheirSizeAtEveryAllowedAlignment) {
             EXPECT_EQ(r.ring->half, c.B);
             EXPECT_EQ(r.ring->head, 0u);
             EXPECT_EQ(r.ring->P, (c.L + c.B - 1) / c.B);
-            // The P slots and then the stage buffers, with the stage's response table
-            // between the pointer table and the first buffer.
-            EXPECT_EQ(r.ring->capacity, kVekPfftStageInputs);
-            EXPECT_EQ(r.ring->staged, 0u);
-            expect_buffers_laid_out(r.mem, reinterpret_cast<void* const*>(r.ring->slots),
-                                    r.ring->P + r.ring->capacity, 8u * (c.B + 1));
-            EXPECT_EQ(reinterpret_cast<const void*>(r.ring->staged_ir),
-                      reinterpret_cast<const void*>(r.ring->slots + r.ring->P + r.ring->capacity));
-            EXPECT_LE(reinterpret_cast<const std::uint8_t*>(r.ring->staged_ir + r.ring->capacity),
-                      reinterpret_cast<const std::uint8_t*>(r.ring->slots[0]));
+            expect_buffers_laid_out(r.mem, reinterpret_cast<void* const*>(r.ring->slots), r.ring->P,
+                                    8u * (c.B + 1));
             for (std::uint8_t type : {kI16, kF32, kFc32}) {
                 Ir ir(c.L, c.B, type, off);
                 EXPECT_EQ(ir.ir->type, type);
