@@ -177,7 +177,31 @@ void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const ve
             _mm_store_ps(xs + f + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
         }
         std::uint32_t s = ring->head;
-        for (std::uint32_t p = 0; p < ir->P; ++p) {
+        std::uint32_t p = 0;
+        // Two partitions a pass: the piece of X is loaded once for both.
+        for (; p + 1 < ir->P; p += 2) {
+            const float* h0 = static_cast<const float*>(ir->partitions[p]) + f0;
+            const float* h1 = static_cast<const float*>(ir->partitions[p + 1]) + f0;
+            float* y0 = as_floats(ring->slots[s]) + f0;
+            if (++s == ring->P) s = 0;
+            float* y1 = as_floats(ring->slots[s]) + f0;
+            if (++s == ring->P) s = 0;
+            for (std::uint32_t f = 0; f < len; f += 8) {
+                const __m128 xr = _mm_load_ps(xs + f), xi = _mm_load_ps(xs + f + 4);
+                __m128 hr = _mm_load_ps(h0 + f), hi = _mm_load_ps(h0 + f + 4);
+                __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+                __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+                _mm_store_ps(y0 + f, _mm_add_ps(_mm_load_ps(y0 + f), re));
+                _mm_store_ps(y0 + f + 4, _mm_add_ps(_mm_load_ps(y0 + f + 4), im));
+                hr = _mm_load_ps(h1 + f);
+                hi = _mm_load_ps(h1 + f + 4);
+                re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+                im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+                _mm_store_ps(y1 + f, _mm_add_ps(_mm_load_ps(y1 + f), re));
+                _mm_store_ps(y1 + f + 4, _mm_add_ps(_mm_load_ps(y1 + f + 4), im));
+            }
+        }
+        if (p < ir->P) {
             const float* h = static_cast<const float*>(ir->partitions[p]) + f0;
             float* y = as_floats(ring->slots[s]) + f0;
             for (std::uint32_t f = 0; f < len; f += 8) {
@@ -186,7 +210,6 @@ void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const ve
                 _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
                 _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
             }
-            if (++s == ring->P) s = 0;
         }
     }
     std::uint32_t s = ring->head;
