@@ -158,6 +158,15 @@ void mac_interleaved_x(const float* X, const float* h, float* y, std::uint32_t h
     nyquist_mac(X + 2 * half, h + 2 * half, y + 2 * half);
 }
 
+// Four split bins y += x h with x in registers, rounded as cmul4 and then the add.
+inline void mac4(__m128 xr, __m128 xi, const float* h, float* y) {
+    const __m128 hr = _mm_load_ps(h), hi = _mm_load_ps(h + 4);
+    const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+    const __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+    _mm_store_ps(y, _mm_add_ps(_mm_load_ps(y), re));
+    _mm_store_ps(y + 4, _mm_add_ps(_mm_load_ps(y + 4), im));
+}
+
 // Floats of the input spectrum split at a time on the stack: the whole spectrum up to
 // blocks of 512 (4 KB), else pieces of that size.
 constexpr std::uint32_t kInputPieceFloats = 1024;
@@ -178,7 +187,23 @@ void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const ve
         }
         std::uint32_t s = ring->head;
         std::uint32_t p = 0;
-        // Two partitions a pass: the piece of X is loaded once for both.
+        // Four partitions a pass, then two: the piece of X is loaded once for all.
+        for (; p + 3 < ir->P; p += 4) {
+            const float* h[4];
+            float* y[4];
+            for (int k = 0; k < 4; ++k) {
+                h[k] = static_cast<const float*>(ir->partitions[p + k]) + f0;
+                y[k] = as_floats(ring->slots[s]) + f0;
+                if (++s == ring->P) s = 0;
+            }
+            for (std::uint32_t f = 0; f < len; f += 8) {
+                const __m128 xr = _mm_load_ps(xs + f), xi = _mm_load_ps(xs + f + 4);
+                mac4(xr, xi, h[0] + f, y[0] + f);
+                mac4(xr, xi, h[1] + f, y[1] + f);
+                mac4(xr, xi, h[2] + f, y[2] + f);
+                mac4(xr, xi, h[3] + f, y[3] + f);
+            }
+        }
         for (; p + 1 < ir->P; p += 2) {
             const float* h0 = static_cast<const float*>(ir->partitions[p]) + f0;
             const float* h1 = static_cast<const float*>(ir->partitions[p + 1]) + f0;
@@ -188,17 +213,8 @@ void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const ve
             if (++s == ring->P) s = 0;
             for (std::uint32_t f = 0; f < len; f += 8) {
                 const __m128 xr = _mm_load_ps(xs + f), xi = _mm_load_ps(xs + f + 4);
-                __m128 hr = _mm_load_ps(h0 + f), hi = _mm_load_ps(h0 + f + 4);
-                __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
-                __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
-                _mm_store_ps(y0 + f, _mm_add_ps(_mm_load_ps(y0 + f), re));
-                _mm_store_ps(y0 + f + 4, _mm_add_ps(_mm_load_ps(y0 + f + 4), im));
-                hr = _mm_load_ps(h1 + f);
-                hi = _mm_load_ps(h1 + f + 4);
-                re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
-                im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
-                _mm_store_ps(y1 + f, _mm_add_ps(_mm_load_ps(y1 + f), re));
-                _mm_store_ps(y1 + f + 4, _mm_add_ps(_mm_load_ps(y1 + f + 4), im));
+                mac4(xr, xi, h0 + f, y0 + f);
+                mac4(xr, xi, h1 + f, y1 + f);
             }
         }
         if (p < ir->P) {
