@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include <emmintrin.h>
+#include <pmmintrin.h>
+
 #include "flib/vek-flib-array-f32.h"
 
 namespace {
@@ -79,6 +82,159 @@ bool ir_spectra_ready(const vek_flib_pfftfilter_ir_f32_t* ir) {
     return ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32 && ir->ready == ir->P;
 }
 
+// ---------------------------------------------------------------------------------------
+// Split spectra. half is N/2, a multiple of 4; a spectrum is 2 half + 2 floats in either
+// layout, and every group of four bins keeps its 8 floats, so conversions may run in
+// place. Buffers inside the objects are 16-byte aligned; the caller's X and Y are loaded
+// and stored with unaligned instructions (full speed when aligned, no fault when not).
+// ---------------------------------------------------------------------------------------
+
+// Bin half in either layout: y += x h with the rounding of the interleaved scalar form,
+// (y.re + xr hr) - xi hi and (y.im + xr hi) + xi hr.
+inline void nyquist_mac(const float* x, const float* h, float* y) {
+    y[0] = y[0] + x[0] * h[0] - x[1] * h[1];
+    y[1] = y[1] + x[0] * h[1] + x[1] * h[0];
+}
+
+// out = split form of the interleaved in (in and out distinct or equal).
+void split_from_interleaved(const float* in, float* out, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        const __m128 a = _mm_loadu_ps(in + f), b = _mm_loadu_ps(in + f + 4);
+        _mm_store_ps(out + f, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_store_ps(out + f + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    out[2 * half] = in[2 * half];
+    out[2 * half + 1] = in[2 * half + 1];
+}
+
+// Interleaves the split spectrum s in place.
+void interleave_in_place(float* s, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        const __m128 re = _mm_load_ps(s + f), im = _mm_load_ps(s + f + 4);
+        _mm_store_ps(s + f, _mm_unpacklo_ps(re, im));
+        _mm_store_ps(s + f + 4, _mm_unpackhi_ps(re, im));
+    }
+}
+
+// Four bins of x h, split: re = xr hr - xi hi, im = xr hi + xi hr, rounded as the
+// interleaved multiply-accumulate rounds them before adding.
+inline void cmul4(const float* x, const float* h, __m128& re, __m128& im) {
+    const __m128 xr = _mm_load_ps(x), xi = _mm_load_ps(x + 4);
+    const __m128 hr = _mm_load_ps(h), hi = _mm_load_ps(h + 4);
+    re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+    im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+}
+
+// Y += x h with x and h split and Y interleaved.
+void mac_split_into_interleaved(const float* x, const float* h, float* Y, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        __m128 re, im;
+        cmul4(x + f, h + f, re, im);
+        const __m128 a = _mm_loadu_ps(Y + f), b = _mm_loadu_ps(Y + f + 4);
+        const __m128 yr = _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), re);
+        const __m128 yi = _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), im);
+        _mm_storeu_ps(Y + f, _mm_unpacklo_ps(yr, yi));
+        _mm_storeu_ps(Y + f + 4, _mm_unpackhi_ps(yr, yi));
+    }
+    nyquist_mac(x + 2 * half, h + 2 * half, Y + 2 * half);
+}
+
+float* as_floats(fc32* s) { return reinterpret_cast<float*>(s); }
+const float* as_floats(const fc32* s) { return reinterpret_cast<const float*>(s); }
+
+// y += X h with X interleaved and h, y split: X is split four bins at a time in
+// registers (for an input with a response of samples, whose transform dominates).
+void mac_interleaved_x(const float* X, const float* h, float* y, std::uint32_t half) {
+    for (std::uint32_t f = 0; f < 2 * half; f += 8) {
+        const __m128 a = _mm_loadu_ps(X + f), b = _mm_loadu_ps(X + f + 4);
+        const __m128 xr = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 xi = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 hr = _mm_load_ps(h + f), hi = _mm_load_ps(h + f + 4);
+        const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+        const __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+        _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
+        _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
+    }
+    nyquist_mac(X + 2 * half, h + 2 * half, y + 2 * half);
+}
+
+// Four split bins y += x h with x in registers, rounded as cmul4 and then the add.
+inline void mac4(__m128 xr, __m128 xi, const float* h, float* y) {
+    const __m128 hr = _mm_load_ps(h), hi = _mm_load_ps(h + 4);
+    const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+    const __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+    _mm_store_ps(y, _mm_add_ps(_mm_load_ps(y), re));
+    _mm_store_ps(y + 4, _mm_add_ps(_mm_load_ps(y + 4), im));
+}
+
+// Floats of the input spectrum split at a time on the stack: the whole spectrum up to
+// blocks of 512 (4 KB), else pieces of that size.
+constexpr std::uint32_t kInputPieceFloats = 1024;
+
+// Slot (head + p) mod P += X times partition p of ir, for every partition of a response
+// of spectra. X is split once per piece of bins into a stack buffer that stays in the
+// first-level cache while every partition's bins of that piece pass through; each slot
+// receives one product per input, in call order.
+void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const vek_flib_pfftfilter_ir_f32_t* ir) {
+    alignas(16) float xs[kInputPieceFloats];
+    const std::uint32_t total = 2 * ring->half;
+    for (std::uint32_t f0 = 0; f0 < total; f0 += kInputPieceFloats) {
+        const std::uint32_t len = total - f0 < kInputPieceFloats ? total - f0 : kInputPieceFloats;
+        for (std::uint32_t f = 0; f < len; f += 8) {
+            const __m128 a = _mm_loadu_ps(X + f0 + f), b = _mm_loadu_ps(X + f0 + f + 4);
+            _mm_store_ps(xs + f, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            _mm_store_ps(xs + f + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        }
+        std::uint32_t s = ring->head;
+        std::uint32_t p = 0;
+        // Four partitions a pass, then two: the piece of X is loaded once for all.
+        for (; p + 3 < ir->P; p += 4) {
+            const float* h[4];
+            float* y[4];
+            for (int k = 0; k < 4; ++k) {
+                h[k] = static_cast<const float*>(ir->partitions[p + k]) + f0;
+                y[k] = as_floats(ring->slots[s]) + f0;
+                if (++s == ring->P) s = 0;
+            }
+            for (std::uint32_t f = 0; f < len; f += 8) {
+                const __m128 xr = _mm_load_ps(xs + f), xi = _mm_load_ps(xs + f + 4);
+                mac4(xr, xi, h[0] + f, y[0] + f);
+                mac4(xr, xi, h[1] + f, y[1] + f);
+                mac4(xr, xi, h[2] + f, y[2] + f);
+                mac4(xr, xi, h[3] + f, y[3] + f);
+            }
+        }
+        for (; p + 1 < ir->P; p += 2) {
+            const float* h0 = static_cast<const float*>(ir->partitions[p]) + f0;
+            const float* h1 = static_cast<const float*>(ir->partitions[p + 1]) + f0;
+            float* y0 = as_floats(ring->slots[s]) + f0;
+            if (++s == ring->P) s = 0;
+            float* y1 = as_floats(ring->slots[s]) + f0;
+            if (++s == ring->P) s = 0;
+            for (std::uint32_t f = 0; f < len; f += 8) {
+                const __m128 xr = _mm_load_ps(xs + f), xi = _mm_load_ps(xs + f + 4);
+                mac4(xr, xi, h0 + f, y0 + f);
+                mac4(xr, xi, h1 + f, y1 + f);
+            }
+        }
+        if (p < ir->P) {
+            const float* h = static_cast<const float*>(ir->partitions[p]) + f0;
+            float* y = as_floats(ring->slots[s]) + f0;
+            for (std::uint32_t f = 0; f < len; f += 8) {
+                __m128 re, im;
+                cmul4(xs + f, h + f, re, im);
+                _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
+                _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
+            }
+        }
+    }
+    std::uint32_t s = ring->head;
+    for (std::uint32_t p = 0; p < ir->P; ++p) {
+        nyquist_mac(X + total, static_cast<const float*>(ir->partitions[p]) + total, as_floats(ring->slots[s]) + total);
+        if (++s == ring->P) s = 0;
+    }
+}
+
 // Taps of the last partition: L - (P - 1) * n, between 1 and n.
 std::uint32_t last_partition_taps(const vek_flib_pfftfilter_ir_f32_t* ir) {
     return ir->L - (ir->P - 1) * ir->partition_len;
@@ -102,7 +258,10 @@ void copy_taps(vek_flib_pfftfilter_ir_f32_t* ir, const Tap* taps) {
 std::int32_t transform_partition(vek_flib_pfftfilter_ir_f32_t* ir, std::uint32_t p,
                                  const vek_flib_fft_r_i_f32_t* fft, void* ws) {
     float* buf = static_cast<float*>(ir->partitions[p]);
-    return vek_flib_fft_r_i_f32_t_forward_half_zero(fft, buf, buf, ws);
+    const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, buf, buf, ws);
+    if (rc < 0) return rc;
+    split_from_interleaved(buf, buf, ir->partition_len);
+    return 0;
 }
 
 }  // namespace
@@ -183,10 +342,7 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
 
     if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) {
         if (ir->ready != ir->P) return VEK_ERR_BAD_FORMAT;
-        for (std::uint32_t p = 0; p < ir->P; ++p) {
-            const fc32* H = static_cast<const fc32*>(ir->partitions[p]);
-            vek_flib_array_mul2_acc_fc32(X, H, ring->slots[(ring->head + p) % ring->P], n);
-        }
+        mac_input_spectra(ring, as_floats(X), ir);
         return 0;
     }
 
@@ -206,10 +362,11 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
                                                exponent, ir->partition_len);
             taps = time;
         }
-        const std::int32_t rc =
-            vek_flib_fft_r_i_f32_t_forward_half_zero(fft, taps, reinterpret_cast<float*>(spectrum), ws);
+        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, taps, as_floats(spectrum), ws);
         if (rc < 0) return rc;
-        vek_flib_array_mul2_acc_fc32(X, spectrum, ring->slots[(ring->head + p) % ring->P], n);
+        split_from_interleaved(as_floats(spectrum), as_floats(spectrum), ring->half);
+        mac_interleaved_x(as_floats(X), as_floats(spectrum), as_floats(ring->slots[(ring->head + p) % ring->P]),
+                          ring->half);
     }
     return 0;
 }
@@ -220,9 +377,12 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_output(vek_flib_pfftfilter_f3
     if (!ring_is_usable(ring) || !out || !ola || !fft || !ws) return VEK_ERR_INVALID_ARG;
     if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
     fc32* slot = ring->slots[ring->head];
-    const std::int32_t rc =
-        vek_flib_fft_r_i_f32_t_inverse_ola(fft, reinterpret_cast<const float*>(slot), out, ola, ws);
-    if (rc < 0) return rc;
+    interleave_in_place(as_floats(slot), ring->half);
+    const std::int32_t rc = vek_flib_fft_r_i_f32_t_inverse_ola(fft, as_floats(slot), out, ola, ws);
+    if (rc < 0) {
+        split_from_interleaved(as_floats(slot), as_floats(slot), ring->half);
+        return rc;
+    }
     vek_flib_array_zero_fc32(slot, bins(ring));
     ring->head = (ring->head + 1) % ring->P;
     return 0;
@@ -234,9 +394,10 @@ std::int32_t vek_flib_pfftfilter_f32_t_input_time(vek_flib_pfftfilter_f32_t* rin
     if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
     // Transform first and advance only on success, so that a failure keeps the history.
     const std::uint32_t next = (ring->head + 1) % ring->P;
-    const std::int32_t rc =
-        vek_flib_fft_r_i_f32_t_forward_half_zero(fft, x, reinterpret_cast<float*>(ring->slots[next]), ws);
+    float* slot = as_floats(ring->slots[next]);
+    const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, x, slot, ws);
     if (rc < 0) return rc;
+    split_from_interleaved(slot, slot, ring->half);
     ring->head = next;
     return 0;
 }
@@ -244,7 +405,7 @@ std::int32_t vek_flib_pfftfilter_f32_t_input_time(vek_flib_pfftfilter_f32_t* rin
 std::int32_t vek_flib_pfftfilter_f32_t_input_freq(vek_flib_pfftfilter_f32_t* ring, const fc32* X) {
     if (!ring_is_usable(ring) || !X) return VEK_ERR_INVALID_ARG;
     ring->head = (ring->head + 1) % ring->P;
-    vek_flib_array_copy_fc32(X, ring->slots[ring->head], bins(ring));
+    split_from_interleaved(as_floats(X), as_floats(ring->slots[ring->head]), ring->half);
     return 0;
 }
 
@@ -262,8 +423,8 @@ void accumulate_input_side(const vek_flib_pfftfilter_f32_t* ring, const vek_flib
                            fc32* Y) {
     for (std::uint32_t p = 0; p < ir->P; ++p) {
         const std::uint32_t i = (ring->head + ring->P - p) % ring->P;
-        vek_flib_array_mul2_acc_fc32(ring->slots[i], static_cast<const fc32*>(ir->partitions[p]), Y,
-                                     bins(ring));
+        mac_split_into_interleaved(as_floats(ring->slots[i]), static_cast<const float*>(ir->partitions[p]),
+                                   as_floats(Y), ring->half);
     }
 }
 
@@ -341,9 +502,10 @@ std::int32_t vek_flib_pfftfilter_ir_f32_t_set_ir(vek_flib_pfftfilter_ir_f32_t* i
     ir->ready = 0;
     const std::uint32_t n = ir->partition_len;
     for (std::uint32_t p = 0; p + 1 < ir->P; ++p) {
-        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(
-            fft, f + std::size_t{p} * n, static_cast<float*>(ir->partitions[p]), ws);
+        float* buf = static_cast<float*>(ir->partitions[p]);
+        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, f + std::size_t{p} * n, buf, ws);
         if (rc < 0) return rc;
+        split_from_interleaved(buf, buf, n);
     }
     const std::uint32_t last = ir->P - 1;
     const std::uint32_t t = last_partition_taps(ir);

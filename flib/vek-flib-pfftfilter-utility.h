@@ -17,6 +17,12 @@
 // slot into B output samples, clears it and advances the ring. The result is the exact
 // linear convolution: output block b depends on input blocks 0 .. b.
 //
+// Spectra inside the objects (response partitions of type 2 and ring slots) are
+// held split for the vector unit: bins 0 .. N/2 - 1 in groups of four, the four real
+// parts followed by their four imaginary parts (8 floats a group, the same 8 floats the
+// interleaved form gives those bins), and bin N/2 as re, im at floats N and N + 1. The
+// spectra the caller passes in and gets back (X, Y) stay interleaved.
+//
 // Memory: each object lives in caller memory of its size query, which must start at a
 // boundary of kVekPfftObjAlign bytes (4 on i686, the pointer size on x86-64); the header
 // is followed by its pointer table and then the P buffers, each at a 16-byte boundary.
