@@ -246,17 +246,52 @@ inline void run_interleaved(const S& s, __m128 (&st)[S::kStates][1], const float
                 }
         }
     };
+    // Four unchecked steps with vector loads and stores: samples t .. t + 3 of both chains
+    // are read before samples t - kFill .. t - kFill + 3 are written.
+    auto four = [&](int t) __attribute__((always_inline)) {
+        __m128 x[K][4];
+#pragma GCC unroll 2
+        for (int k = 0; k < K; ++k) {
+            if ((kSrc >> k) & 1u) {
+                const __m128 a = _mm_loadu_ps(src[k] + t), b = _mm_loadu_ps(src[K + k] + t);
+                const __m128 lo = _mm_unpacklo_ps(a, b), hi = _mm_unpackhi_ps(a, b);
+                x[k][0] = lo;
+                x[k][1] = _mm_movehl_ps(lo, lo);
+                x[k][2] = hi;
+                x[k][3] = _mm_movehl_ps(hi, hi);
+            } else {
+                for (int r = 0; r < 4; ++r) x[k][r] = _mm_setzero_ps();
+            }
+        }
+        __m128 y[K][4];
+#pragma GCC unroll 4
+        for (int r = 0; r < 4; ++r) {
+            __m128 (&slot)[K][1] = ring[r & (kSkew - 1)];
+            __m128 in[K][1];
+#pragma GCC unroll 2
+            for (int k = 0; k < K; ++k) in[k][0] = _mm_movelh_ps(x[k][r], slot[k][0]);
+            s.step(now, in, slot);
+#pragma GCC unroll 2
+            for (int k = 0; k < K; ++k) y[k][r] = slot[k][0];
+        }
+        const int i = t - kFill;
+#pragma GCC unroll 2
+        for (int k = 0; k < K; ++k)
+            if ((kDst >> k) & 1u) {
+                constexpr int kSel = M == 2 ? _MM_SHUFFLE(3, 2, 3, 2) : _MM_SHUFFLE(1, 0, 1, 0);
+                const __m128 p = _mm_shuffle_ps(y[k][0], y[k][1], kSel);  // [l0, r0, l1, r1]
+                const __m128 q = _mm_shuffle_ps(y[k][2], y[k][3], kSel);
+                _mm_storeu_ps(dst[k] + i, _mm_shuffle_ps(p, q, _MM_SHUFFLE(2, 0, 2, 0)));
+                _mm_storeu_ps(dst[K + k] + i, _mm_shuffle_ps(p, q, _MM_SHUFFLE(3, 1, 3, 1)));
+            }
+    };
     using Checked = std::true_type;
-    using Plain = std::false_type;
 
     const int steps = n + kFill;
     int t = 0;
     for (; t < steps && (t <= kFill || (t & (kSkew - 1)) != 0); ++t)
         one(t, ring[t & (kSkew - 1)], Checked{});
-    for (; t + kSkew < n; t += kSkew) {
-#pragma GCC unroll 16
-        for (int r = 0; r < kSkew; ++r) one(t + r, ring[r], Plain{});
-    }
+    for (; t + 4 < n; t += 4) four(t);
     for (; t < steps; ++t) one(t, ring[t & (kSkew - 1)], Checked{});
     for (int q = 0; q < Q; ++q) st[q][0] = done[q][0];
 }
