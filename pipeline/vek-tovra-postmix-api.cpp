@@ -822,8 +822,7 @@ std::int32_t common_tail(VEK_TovraPostmix* p, float** in, float** out, std::int3
     vek_flib_array_multiply_by_scalar_f32_inplace(in[0], p->linearGain, un);
     vek_flib_array_multiply_by_scalar_f32_inplace(in[1], p->linearGain, un);
     if ((r = BIX_GEQ10B_ProcessStereo(p->geqLeft, p->geqRight, in[0], in[1], n, ws)) < 0) return r;
-    if ((r = BIX_AEQ_Process(p->aeqLeft, in[0], out[0], n)) < 0) return r;
-    if ((r = BIX_AEQ_Process(p->aeqRight, in[1], out[1], n)) < 0) return r;
+    if ((r = BIX_AEQ_ProcessStereo(p->aeqLeft, p->aeqRight, in[0], in[1], out[0], out[1], n)) < 0) return r;
     if (p->dcCutEnable == 1) {
         if ((r = vek_flib_iir1_df1_f32_t_filter_stereo(p->dcCutLeft, p->dcCutRight, out[0], out[0], out[1], out[1],
                                                        un)) < 0)

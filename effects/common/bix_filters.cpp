@@ -21,6 +21,30 @@ void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]) {
     state[1] = bix_flush_state(s2);
 }
 
+void BIX_Iir2ndTdf2Stereo(float* left, float* right, int n, const float coefsLeft[5],
+                          const float coefsRight[5], float stateLeft[2], float stateRight[2]) {
+    const float* c[2] = {coefsLeft, coefsRight};
+    __m128 k[5];
+    for (int j = 0; j < 5; ++j) k[j] = _mm_setr_ps(c[0][j], c[1][j], 0.0f, 0.0f);
+    __m128 s1 = _mm_setr_ps(stateLeft[0], stateRight[0], 0.0f, 0.0f);
+    __m128 s2 = _mm_setr_ps(stateLeft[1], stateRight[1], 0.0f, 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(k[0], x), s1);
+        s1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(k[1], x), _mm_mul_ps(k[3], y)), s2);
+        s2 = _mm_add_ps(_mm_mul_ps(k[2], x), _mm_mul_ps(k[4], y));
+        _mm_store_ss(left + i, y);
+        _mm_store_ss(right + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    alignas(16) float f1[4], f2[4];
+    _mm_store_ps(f1, s1);
+    _mm_store_ps(f2, s2);
+    stateLeft[0] = bix_flush_state(f1[0]);
+    stateLeft[1] = bix_flush_state(f2[0]);
+    stateRight[0] = bix_flush_state(f1[1]);
+    stateRight[1] = bix_flush_state(f2[1]);
+}
+
 void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]) {
     const float b0 = coefs[0], b1 = coefs[1], a1 = coefs[2];
     float s = state[0];

@@ -19,6 +19,11 @@ inline float bix_flush_state(float s) {
 // n samples of any 4-byte-aligned buffer; n <= 0 processes nothing.
 void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]);
 
+// BIX_Iir2ndTdf2 on left and on right, the two sections side by side in one vector; the
+// outputs and states have the bits of the two one-channel calls.
+void BIX_Iir2ndTdf2Stereo(float* left, float* right, int n, const float coefsLeft[5],
+                          const float coefsRight[5], float stateLeft[2], float stateRight[2]);
+
 // One first-order section in transposed direct form II, state {s}. n <= 0 only flushes.
 void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]);
 
