@@ -855,8 +855,7 @@ std::int32_t process_full(VEK_TovraPostmix* p, float** in, float** out, std::int
             if ((r = vek_postmix_suite_process(p->plena, &pair, ws)) < 0) return r;
         }
         for (std::int32_t c = 0; c < 2; ++c) vek_flib_array_multiply_by_scalar_f32(in[c], out[c], kHeadroom, un);
-        BIX_IIR_Process(p->hpfLeft, out[0], n);
-        BIX_IIR_Process(p->hpfRight, out[1], n);
+        BIX_IIR_ProcessStereo(p->hpfLeft, p->hpfRight, out[0], out[1], n);
     }
     return common_tail(p, in, out, n, ws);
 }

@@ -98,6 +98,34 @@ void sections_lanes(float* buf, int n, const float* coefs, float* state) {
     for (int k = 0; k < 2 * M; ++k) state[k] = bix_flush_state(out[k]);
 }
 
+// Two cascades of M sections each (2 <= M <= 4), left in one vector and right in the next,
+// in one wavefront pass; every section does the arithmetic of BIX_Iir2ndTdf2.
+template <int M>
+void sections_lanes_stereo(float* left, float* right, int n, const float* coefsLeft, const float* coefsRight,
+                           float* stateLeft, float* stateRight) {
+    BiquadLanes<2> s;
+    __m128* c[5] = {s.b0, s.b1, s.b2, s.a1, s.a2};
+    for (int f = 0; f < 5; ++f) {
+        bix_wavefront::gather<1>(c[f], coefsLeft + f, 5, M);
+        bix_wavefront::gather<1>(c[f] + 1, coefsRight + f, 5, M);
+    }
+    __m128 st[2][2];
+    float* state[2] = {stateLeft, stateRight};
+    for (int ch = 0; ch < 2; ++ch) {
+        bix_wavefront::gather<1>(&st[0][ch], state[ch], 2, M);
+        bix_wavefront::gather<1>(&st[1][ch], state[ch] + 1, 2, M);
+    }
+    const float* src[2] = {left, right};
+    float* dst[2] = {left, right};
+    bix_wavefront::run_chains<M, 2, 1u, 1u>(s, st, src, dst, n);
+    for (int ch = 0; ch < 2; ++ch) {
+        alignas(16) float out[2 * M];
+        bix_wavefront::scatter<1>(&st[0][ch], out, 2, M);
+        bix_wavefront::scatter<1>(&st[1][ch], out + 1, 2, M);
+        for (int k = 0; k < 2 * M; ++k) state[ch][k] = bix_flush_state(out[k]);
+    }
+}
+
 // Two sections sample by sample in one scalar loop, the second on the first one's output
 // of the same sample, each with the arithmetic of BIX_Iir2ndTdf2. For a pair this measures
 // a little faster than two lanes of a vector.
@@ -139,6 +167,20 @@ void sections_pass(float* buf, int n, const float* coefs, float* state, int m) {
 }
 
 }  // namespace
+
+bool BIX_Iir2ndTdf2CascadedStereo(float* left, float* right, int n, const float* coefsLeft, float* stateLeft,
+                                  const float* coefsRight, float* stateRight, int nSections) {
+    if (n < 1 || nSections < 1 || nSections > 4) return false;
+    switch (nSections) {
+        case 1: BIX_Iir2ndTdf2Stereo(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+        case 2: sections_lanes_stereo<2>(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+        case 3: sections_lanes_stereo<3>(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+        default: sections_lanes_stereo<4>(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+    }
+    BIX_ApplyGain(left, n, coefsLeft[5 * nSections]);
+    BIX_ApplyGain(right, n, coefsRight[5 * nSections]);
+    return true;
+}
 
 void BIX_Iir2ndTdf2Cascaded(float* buf, int n, const float* coefs, float* state,
                             int nSections) {

@@ -32,6 +32,12 @@ void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]);
 void BIX_Iir2ndTdf2Cascaded(float* buf, int n, const float* coefs, float* state,
                             int nSections);
 
+// BIX_Iir2ndTdf2Cascaded on left and on right, two cascades of nSections each, both in
+// one pass (bit for bit as the two one-channel calls). Only for n >= 1 and 1 <= nSections
+// <= 4; returns false and touches nothing otherwise.
+bool BIX_Iir2ndTdf2CascadedStereo(float* left, float* right, int n, const float* coefsLeft, float* stateLeft,
+                                  const float* coefsRight, float* stateRight, int nSections);
+
 // Direct-form-I sections, state {x1, x2, y1, y2} and {x1, y1}; only y1 is flushed.
 void BIX_Iir2ndDf1(float* buf, int n, const float coefs[5], float state[4]);
 void BIX_Iir1stDf1(float* buf, int n, const float coefs[3], float state[2]);

@@ -81,16 +81,13 @@ void BIX_IIR_Process(_BIXIIRObj* obj, float* buf, int n) {
 }
 
 void BIX_IIR_ProcessStereo(_BIXIIRObj* left, _BIXIIRObj* right, float* bufLeft, float* bufRight, int n) {
-    if (n < 1 || left->enable == 0 || right->enable == 0 || left->coefs == nullptr || right->coefs == nullptr ||
-        left->nSections != 1 || right->nSections != 1) {
-        BIX_IIR_Process(left, bufLeft, n);
-        BIX_IIR_Process(right, bufRight, n);
+    if (left->enable != 0 && right->enable != 0 && left->coefs != nullptr && right->coefs != nullptr &&
+        left->nSections == right->nSections &&
+        BIX_Iir2ndTdf2CascadedStereo(bufLeft, bufRight, n, left->coefs, left->state, right->coefs, right->state,
+                                     left->nSections))
         return;
-    }
-    // The one-section cascade: the section, then the trailing gain.
-    BIX_Iir2ndTdf2Stereo(bufLeft, bufRight, n, left->coefs, right->coefs, left->state, right->state);
-    BIX_ApplyGain(bufLeft, n, left->coefs[5]);
-    BIX_ApplyGain(bufRight, n, right->coefs[5]);
+    BIX_IIR_Process(left, bufLeft, n);
+    BIX_IIR_Process(right, bufRight, n);
 }
 
 std::int32_t VEK_IIR_CleanInternalBuffers(_BIXIIRObj* obj, int order) {
