@@ -30,3 +30,12 @@ std::int32_t vek_flib_iir1_df1_f32_t_reset_state(vek_flib_iir1_df1_f32_t* obj);
 // magnitude (or a NaN) is cleared.
 std::int32_t vek_flib_iir1_df1_f32_t_filter(vek_flib_iir1_df1_f32_t* obj, const float* in, float* out,
                                             std::uint32_t n);
+
+// The two sections left and right of a stereo pair over n samples each, side by side in
+// one vector: the outputs and states have the bits of filtering left and then right with
+// vek_flib_iir1_df1_f32_t_filter, which is what runs when an argument is null (with its
+// result). Each channel's in and out may be the same array; the channels' arrays do not
+// overlap otherwise.
+std::int32_t vek_flib_iir1_df1_f32_t_filter_stereo(vek_flib_iir1_df1_f32_t* left, vek_flib_iir1_df1_f32_t* right,
+                                                   const float* inLeft, float* outLeft, const float* inRight,
+                                                   float* outRight, std::uint32_t n);

@@ -269,7 +269,7 @@ std::uint32_t VEK_TovraPostmix_GetSizeofWs(const VEK_TovraPostmixCreateData* cd)
     if (!create_data_ok(d)) return 0;
     std::uint32_t bytes = 5256;  // the custom active-EQ block, converted in place
     const std::uint32_t parts[] = {
-        2080,  // the graphic EQ and the re-layout at 512 samples
+        4112,  // the graphic EQ's two band signals and the re-layout at 512 samples
         vek_postmix_suite_ws(),
         vek_postmix_virtualizer_ws(d.ossia),
         VEK_Oriel2_GetSizeofWs(),
@@ -821,13 +821,12 @@ std::int32_t common_tail(VEK_TovraPostmix* p, float** in, float** out, std::int3
     }
     vek_flib_array_multiply_by_scalar_f32_inplace(in[0], p->linearGain, un);
     vek_flib_array_multiply_by_scalar_f32_inplace(in[1], p->linearGain, un);
-    if ((r = BIX_GEQ10B_Process(p->geqLeft, in[0], n, ws)) < 0) return r;
-    if ((r = BIX_GEQ10B_Process(p->geqRight, in[1], n, ws)) < 0) return r;
-    if ((r = BIX_AEQ_Process(p->aeqLeft, in[0], out[0], n)) < 0) return r;
-    if ((r = BIX_AEQ_Process(p->aeqRight, in[1], out[1], n)) < 0) return r;
+    if ((r = BIX_GEQ10B_ProcessStereo(p->geqLeft, p->geqRight, in[0], in[1], n, ws)) < 0) return r;
+    if ((r = BIX_AEQ_ProcessStereo(p->aeqLeft, p->aeqRight, in[0], in[1], out[0], out[1], n)) < 0) return r;
     if (p->dcCutEnable == 1) {
-        if ((r = vek_flib_iir1_df1_f32_t_filter(p->dcCutLeft, out[0], out[0], un)) < 0) return r;
-        if ((r = vek_flib_iir1_df1_f32_t_filter(p->dcCutRight, out[1], out[1], un)) < 0) return r;
+        if ((r = vek_flib_iir1_df1_f32_t_filter_stereo(p->dcCutLeft, p->dcCutRight, out[0], out[0], out[1], out[1],
+                                                       un)) < 0)
+            return r;
     }
     if (p->limiterEnable == 1) {
         VEKLimiter(out, 2, n, &p->limiter);
@@ -856,8 +855,7 @@ std::int32_t process_full(VEK_TovraPostmix* p, float** in, float** out, std::int
             if ((r = vek_postmix_suite_process(p->plena, &pair, ws)) < 0) return r;
         }
         for (std::int32_t c = 0; c < 2; ++c) vek_flib_array_multiply_by_scalar_f32(in[c], out[c], kHeadroom, un);
-        BIX_IIR_Process(p->hpfLeft, out[0], n);
-        BIX_IIR_Process(p->hpfRight, out[1], n);
+        BIX_IIR_ProcessStereo(p->hpfLeft, p->hpfRight, out[0], out[1], n);
     }
     return common_tail(p, in, out, n, ws);
 }

@@ -163,7 +163,9 @@ BENCHMARK(BM_CascadeScalar)->ArgsProduct({{512}, {2, 3, 4, 6, 8, 12, 24}});
 
 constexpr int kFrame = 512;
 
-template <bool kScalar>
+enum class GeqForm { kScalar, kTwoCalls, kStereo };
+
+template <GeqForm kForm>
 void Geq10bStereoFrame(benchmark::State& state) {
     std::vector<std::uint8_t> ml(BIX_GEQ10B_GetObjSize()), mr(BIX_GEQ10B_GetObjSize());
     _BIXGEQ10BObj *l = nullptr, *r = nullptr;
@@ -174,11 +176,13 @@ void Geq10bStereoFrame(benchmark::State& state) {
         for (int b = 0; b < 10; ++b) BIX_GEQ10B_SetBandGain(o, b, static_cast<std::int16_t>(2000 + 1500 * b));
     }
     const std::vector<float> xl = noise(kFrame, 3), xr = noise(kFrame, 4);
-    alignas(16) float bl[kFrame], br[kFrame], ws[kFrame + 2];
+    alignas(16) float bl[kFrame], br[kFrame], ws[2 * kFrame + 2];
     for (auto _ : state) {
         std::memcpy(bl, xl.data(), sizeof bl);
         std::memcpy(br, xr.data(), sizeof br);
-        if (kScalar) {
+        if (kForm == GeqForm::kStereo) {
+            BIX_GEQ10B_ProcessStereo(l, r, bl, br, kFrame, ws);
+        } else if (kForm == GeqForm::kScalar) {
             // The former path: the band sections one after another through the workspace.
             for (auto [o, b] : {std::pair{l, bl}, std::pair{r, br}})
                 bix_geq_chain_sequential<BixBandTap::kOuterMinusInput>(
@@ -193,9 +197,12 @@ void Geq10bStereoFrame(benchmark::State& state) {
     }
     set_per_sample(state, kFrame);
 }
-void BM_Geq10bStereoFrame(benchmark::State& state) { Geq10bStereoFrame<false>(state); }
-void BM_Geq10bStereoFrameScalar(benchmark::State& state) { Geq10bStereoFrame<true>(state); }
+// Two one-channel calls against the stereo form, which runs both chains in each pass.
+void BM_Geq10bStereoFrame(benchmark::State& state) { Geq10bStereoFrame<GeqForm::kTwoCalls>(state); }
+void BM_Geq10bStereoFrameJoint(benchmark::State& state) { Geq10bStereoFrame<GeqForm::kStereo>(state); }
+void BM_Geq10bStereoFrameScalar(benchmark::State& state) { Geq10bStereoFrame<GeqForm::kScalar>(state); }
 BENCHMARK(BM_Geq10bStereoFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Geq10bStereoFrameJoint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Geq10bStereoFrameScalar)->Unit(benchmark::kMicrosecond);
 
 // Full size: a 24th-order cascade and a 128th-order (129-tap) FIR per channel.

@@ -143,6 +143,29 @@ std::int32_t BIX_AEQ_Process(_BIXAEQObj* obj, float* in, float* out, int n) {
     return BIX_OK;
 }
 
+std::int32_t BIX_AEQ_ProcessStereo(_BIXAEQObj* left, _BIXAEQObj* right, float* inLeft, float* inRight,
+                                   float* outLeft, float* outRight, int n) {
+    if (left->enable == 0 || right->enable == 0) {
+        const std::int32_t r = BIX_AEQ_Process(left, inLeft, outLeft, n);
+        if (r < 0) return r;
+        return BIX_AEQ_Process(right, inRight, outRight, n);
+    }
+    _BIXAEQObj* obj[2] = {left, right};
+    float* in[2] = {inLeft, inRight};
+    float* out[2] = {outLeft, outRight};
+    for (int c = 0; c < 2; ++c)
+        if (obj[c]->inputGain != 1.0f) BIX_ApplyGain(in[c], n, obj[c]->inputGain);
+    BIX_IIR_ProcessStereo(left->iir, right->iir, inLeft, inRight, n);
+    for (int c = 0; c < 2; ++c) {
+        if (obj[c]->firTaps >= 2 && obj[c]->firCoefs != nullptr)
+            BIX_FirFiltering(in[c], n, obj[c]->firCoefs, obj[c]->firTaps, out[c], obj[c]->firHistory);
+        else
+            BIX_CopyVector(in[c], out[c], n);
+        if (obj[c]->outputGain != 1.0f) BIX_ApplyGain(out[c], n, obj[c]->outputGain);
+    }
+    return BIX_OK;
+}
+
 std::int32_t BIX_AEQ_SetEnable(_BIXAEQObj* obj, std::uint32_t enable) {
     if (enable > 1) return BIX_ERR_OUT_OF_RANGE;
     obj->enable = enable;

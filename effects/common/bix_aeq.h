@@ -51,6 +51,10 @@ std::int32_t BIX_AEQ_InitObj(_BIXAEQObj* obj, const _BIXAEQFilterCfg* cfg);
 
 // Filters in (which it modifies) into out; in and out must not overlap.
 std::int32_t BIX_AEQ_Process(_BIXAEQObj* obj, float* in, float* out, int n);
+// BIX_AEQ_Process on left and then on right, bit for bit; with both enabled their IIR
+// cascades run through BIX_IIR_ProcessStereo.
+std::int32_t BIX_AEQ_ProcessStereo(_BIXAEQObj* left, _BIXAEQObj* right, float* inLeft, float* inRight,
+                                   float* outLeft, float* outRight, int n);
 
 std::int32_t BIX_AEQ_SetEnable(_BIXAEQObj* obj, std::uint32_t enable);
 std::int32_t BIX_AEQ_SetInputGain(_BIXAEQObj* obj, BIXFxpQ15 gain);

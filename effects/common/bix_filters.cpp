@@ -21,6 +21,30 @@ void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]) {
     state[1] = bix_flush_state(s2);
 }
 
+void BIX_Iir2ndTdf2Stereo(float* left, float* right, int n, const float coefsLeft[5],
+                          const float coefsRight[5], float stateLeft[2], float stateRight[2]) {
+    const float* c[2] = {coefsLeft, coefsRight};
+    __m128 k[5];
+    for (int j = 0; j < 5; ++j) k[j] = _mm_setr_ps(c[0][j], c[1][j], 0.0f, 0.0f);
+    __m128 s1 = _mm_setr_ps(stateLeft[0], stateRight[0], 0.0f, 0.0f);
+    __m128 s2 = _mm_setr_ps(stateLeft[1], stateRight[1], 0.0f, 0.0f);
+    for (int i = 0; i < n; ++i) {
+        const __m128 x = _mm_unpacklo_ps(_mm_load_ss(left + i), _mm_load_ss(right + i));
+        const __m128 y = _mm_add_ps(_mm_mul_ps(k[0], x), s1);
+        s1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(k[1], x), _mm_mul_ps(k[3], y)), s2);
+        s2 = _mm_add_ps(_mm_mul_ps(k[2], x), _mm_mul_ps(k[4], y));
+        _mm_store_ss(left + i, y);
+        _mm_store_ss(right + i, _mm_shuffle_ps(y, y, _MM_SHUFFLE(1, 1, 1, 1)));
+    }
+    alignas(16) float f1[4], f2[4];
+    _mm_store_ps(f1, s1);
+    _mm_store_ps(f2, s2);
+    stateLeft[0] = bix_flush_state(f1[0]);
+    stateLeft[1] = bix_flush_state(f2[0]);
+    stateRight[0] = bix_flush_state(f1[1]);
+    stateRight[1] = bix_flush_state(f2[1]);
+}
+
 void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]) {
     const float b0 = coefs[0], b1 = coefs[1], a1 = coefs[2];
     float s = state[0];
@@ -74,6 +98,34 @@ void sections_lanes(float* buf, int n, const float* coefs, float* state) {
     for (int k = 0; k < 2 * M; ++k) state[k] = bix_flush_state(out[k]);
 }
 
+// Two cascades of M sections each (2 <= M <= 4), left in one vector and right in the next,
+// in one wavefront pass; every section does the arithmetic of BIX_Iir2ndTdf2.
+template <int M>
+void sections_lanes_stereo(float* left, float* right, int n, const float* coefsLeft, const float* coefsRight,
+                           float* stateLeft, float* stateRight) {
+    BiquadLanes<2> s;
+    __m128* c[5] = {s.b0, s.b1, s.b2, s.a1, s.a2};
+    for (int f = 0; f < 5; ++f) {
+        bix_wavefront::gather<1>(c[f], coefsLeft + f, 5, M);
+        bix_wavefront::gather<1>(c[f] + 1, coefsRight + f, 5, M);
+    }
+    __m128 st[2][2];
+    float* state[2] = {stateLeft, stateRight};
+    for (int ch = 0; ch < 2; ++ch) {
+        bix_wavefront::gather<1>(&st[0][ch], state[ch], 2, M);
+        bix_wavefront::gather<1>(&st[1][ch], state[ch] + 1, 2, M);
+    }
+    const float* src[2] = {left, right};
+    float* dst[2] = {left, right};
+    bix_wavefront::run_chains<M, 2, 1u, 1u>(s, st, src, dst, n);
+    for (int ch = 0; ch < 2; ++ch) {
+        alignas(16) float out[2 * M];
+        bix_wavefront::scatter<1>(&st[0][ch], out, 2, M);
+        bix_wavefront::scatter<1>(&st[1][ch], out + 1, 2, M);
+        for (int k = 0; k < 2 * M; ++k) state[ch][k] = bix_flush_state(out[k]);
+    }
+}
+
 // Two sections sample by sample in one scalar loop, the second on the first one's output
 // of the same sample, each with the arithmetic of BIX_Iir2ndTdf2. For a pair this measures
 // a little faster than two lanes of a vector.
@@ -115,6 +167,20 @@ void sections_pass(float* buf, int n, const float* coefs, float* state, int m) {
 }
 
 }  // namespace
+
+bool BIX_Iir2ndTdf2CascadedStereo(float* left, float* right, int n, const float* coefsLeft, float* stateLeft,
+                                  const float* coefsRight, float* stateRight, int nSections) {
+    if (n < 1 || nSections < 1 || nSections > 4) return false;
+    switch (nSections) {
+        case 1: BIX_Iir2ndTdf2Stereo(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+        case 2: sections_lanes_stereo<2>(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+        case 3: sections_lanes_stereo<3>(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+        default: sections_lanes_stereo<4>(left, right, n, coefsLeft, coefsRight, stateLeft, stateRight); break;
+    }
+    BIX_ApplyGain(left, n, coefsLeft[5 * nSections]);
+    BIX_ApplyGain(right, n, coefsRight[5 * nSections]);
+    return true;
+}
 
 void BIX_Iir2ndTdf2Cascaded(float* buf, int n, const float* coefs, float* state,
                             int nSections) {

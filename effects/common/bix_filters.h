@@ -19,6 +19,11 @@ inline float bix_flush_state(float s) {
 // n samples of any 4-byte-aligned buffer; n <= 0 processes nothing.
 void BIX_Iir2ndTdf2(float* buf, int n, const float coefs[5], float state[2]);
 
+// BIX_Iir2ndTdf2 on left and on right, the two sections side by side in one vector; the
+// outputs and states have the bits of the two one-channel calls.
+void BIX_Iir2ndTdf2Stereo(float* left, float* right, int n, const float coefsLeft[5],
+                          const float coefsRight[5], float stateLeft[2], float stateRight[2]);
+
 // One first-order section in transposed direct form II, state {s}. n <= 0 only flushes.
 void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]);
 
@@ -26,6 +31,12 @@ void BIX_Iir1stTdf2(float* buf, int n, const float coefs[3], float state[1]);
 // the trailing gain coefs[5 * nSections]. With nSections <= 0 only coefs[0] is applied.
 void BIX_Iir2ndTdf2Cascaded(float* buf, int n, const float* coefs, float* state,
                             int nSections);
+
+// BIX_Iir2ndTdf2Cascaded on left and on right, two cascades of nSections each, both in
+// one pass (bit for bit as the two one-channel calls). Only for n >= 1 and 1 <= nSections
+// <= 4; returns false and touches nothing otherwise.
+bool BIX_Iir2ndTdf2CascadedStereo(float* left, float* right, int n, const float* coefsLeft, float* stateLeft,
+                                  const float* coefsRight, float* stateRight, int nSections);
 
 // Direct-form-I sections, state {x1, x2, y1, y2} and {x1, y1}; only y1 is flushed.
 void BIX_Iir2ndDf1(float* buf, int n, const float coefs[5], float state[4]);

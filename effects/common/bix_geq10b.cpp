@@ -170,6 +170,29 @@ std::int32_t BIX_GEQ10B_Process(_BIXGEQ10BObj* obj, float* buf, int n, void* ws)
     return BIX_OK;
 }
 
+std::int32_t BIX_GEQ10B_ProcessStereo(_BIXGEQ10BObj* left, _BIXGEQ10BObj* right, float* bufLeft,
+                                      float* bufRight, int n, void* ws) {
+    if (n < 1) return BIX_ERR_OUT_OF_RANGE;
+    if (left->enable == 0 || right->enable == 0 || left->nBands != right->nBands || left->nBands < 2) {
+        const std::int32_t r = BIX_GEQ10B_Process(left, bufLeft, n, ws);
+        if (r < 0) return r;
+        return BIX_GEQ10B_Process(right, bufRight, n, ws);
+    }
+    if (!ws) return BIX_ERR_OUT_OF_RANGE;
+    if (left->inputGain != 1.0f) BIX_ApplyGain(bufLeft, n, left->inputGain);
+    if (right->inputGain != 1.0f) BIX_ApplyGain(bufRight, n, right->inputGain);
+    float* W0 = reinterpret_cast<float*>(vek_round_up(reinterpret_cast<std::uintptr_t>(ws), 8));
+    float* W1 = reinterpret_cast<float*>(vek_round_up(reinterpret_cast<std::uintptr_t>(W0 + n), 8));
+    float* const buf[2] = {bufLeft, bufRight};
+    float* const W[2] = {W0, W1};
+    const float* const warp[2] = {left->warpCoefs, right->warpCoefs};
+    float* const state[2] = {left->state, right->state};
+    const _BIXGEQ10BObj* const obj[2] = {left, right};
+    bix_geq_chain_pair<BixBandTap::kOuterMinusInput>(
+        buf, W, n, left->nBands, warp, [obj](int c, int b) { return 0.5f * obj[c]->bandCoef[b]; }, state);
+    return BIX_OK;
+}
+
 std::int32_t VEK_GEQ10B_CleanInternalBuffers(_BIXGEQ10BObj* obj) {
     std::memset(obj->state, 0, kStateFloats * sizeof(float));
     return BIX_OK;

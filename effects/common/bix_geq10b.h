@@ -58,6 +58,14 @@ BIXFxpQ12 BIX_GEQ10B_GetBandGain(const _BIXGEQ10BObj* obj, std::uint32_t band);
 // enable flag, and for a null workspace). ws holds n floats after rounding up to 8 bytes.
 std::int32_t BIX_GEQ10B_Process(_BIXGEQ10BObj* obj, float* buf, int n, void* ws);
 
+// BIX_GEQ10B_Process on left and then on right, both band chains in the same passes
+// where the two objects are enabled with the same number of bands (else the two
+// one-channel calls). Outputs and states have the bits of the two one-channel calls;
+// -1000 for n < 1, and for a null workspace where an enabled object needs it. ws holds
+// 2n + 2 floats after rounding up to 8 bytes.
+std::int32_t BIX_GEQ10B_ProcessStereo(_BIXGEQ10BObj* left, _BIXGEQ10BObj* right, float* bufLeft,
+                                      float* bufRight, int n, void* ws);
+
 std::int32_t VEK_GEQ10B_CleanInternalBuffers(_BIXGEQ10BObj* obj);
 
 // The band sections: w is the band's all-pass coefficient, k half its band coefficient.

@@ -187,3 +187,62 @@ inline void bix_geq_chain(float* buf, float* W, int n, int nSections, const floa
         first += m;
     }
 }
+
+// Two chains of the same length side by side: chain c (0 or 1) has buf[c], W[c], warp[c],
+// k(c, s) and state[c]. Sections first .. first + M - 1 (M = 1 or 2) of both chains run in
+// one pass, section first + s of chain c in lane 2s + c; every section of each chain does
+// the arithmetic of bix_geq_section on its own samples, as in bix_geq_pass.
+template <BixBandTap kTap, int M, bool kFirst, bool kLast, class K>
+inline void bix_geq_pass_pair(float* const* buf, float* const* W, int n, int first,
+                              const float* const* warp, K k, float* const* state) {
+    BixGeqLanes<kTap, 1> s;
+    alignas(16) float wv[4] = {}, kv[4] = {}, sv[6][4] = {};
+    for (int g = 0; g < M; ++g)
+        for (int c = 0; c < 2; ++c) {
+            wv[2 * g + c] = warp[c][first + g];
+            kv[2 * g + c] = k(c, first + g);
+            for (int f = 0; f < 6; ++f) sv[f][2 * g + c] = state[c][6 * (first + g) + f];
+        }
+    s.w[0] = _mm_load_ps(wv);
+    s.k[0] = _mm_load_ps(kv);
+    __m128 st[6][1];
+    for (int f = 0; f < 6; ++f) st[f][0] = _mm_load_ps(sv[f]);
+    const float* src[4] = {buf[0], W[0], buf[1], W[1]};
+    float* dst[4] = {buf[0], kLast ? buf[0] : W[0], buf[1], kLast ? buf[1] : W[1]};
+    bix_wavefront::run_interleaved<M, kFirst ? 1u : 3u, kLast ? 2u : 3u>(s, st, src, dst, n);
+    for (int f = 0; f < 6; ++f) _mm_store_ps(sv[f], st[f][0]);
+    for (int g = 0; g < M; ++g)
+        for (int c = 0; c < 2; ++c)
+            for (int f = 0; f < 6; ++f) state[c][6 * (first + g) + f] = sv[f][2 * g + c];
+}
+
+template <BixBandTap kTap, bool kFirst, bool kLast, class K>
+inline void bix_geq_pass_pair(float* const* buf, float* const* W, int n, int first, int m,
+                              const float* const* warp, K k, float* const* state) {
+    if (m == 2)
+        bix_geq_pass_pair<kTap, 2, kFirst, kLast>(buf, W, n, first, warp, k, state);
+    else
+        bix_geq_pass_pair<kTap, 1, kFirst, kLast>(buf, W, n, first, warp, k, state);
+}
+
+// bix_geq_chain for two chains of nSections each (nSections >= 2): both chains' sections
+// two at a time in passes that fill every lane, the last pass one section of each when
+// nSections is odd. Each chain's outputs and states have the bits of bix_geq_chain run on
+// it alone.
+template <BixBandTap kTap, class K>
+inline void bix_geq_chain_pair(float* const* buf, float* const* W, int n, int nSections,
+                               const float* const* warp, K k, float* const* state) {
+    if (n < 1 || nSections < 2) return;
+    for (int first = 0; first < nSections; first += 2) {
+        const int m = nSections - first >= 2 ? 2 : 1;
+        const bool kFirstPass = first == 0, kLastPass = first + m == nSections;
+        if (kFirstPass && kLastPass)
+            bix_geq_pass_pair<kTap, true, true>(buf, W, n, first, m, warp, k, state);
+        else if (kFirstPass)
+            bix_geq_pass_pair<kTap, true, false>(buf, W, n, first, m, warp, k, state);
+        else if (kLastPass)
+            bix_geq_pass_pair<kTap, false, true>(buf, W, n, first, m, warp, k, state);
+        else
+            bix_geq_pass_pair<kTap, false, false>(buf, W, n, first, m, warp, k, state);
+    }
+}

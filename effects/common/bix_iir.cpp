@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "effects/common/bix_filters.h"
+#include "effects/common/bix_math.h"
 #include "effects/common/bix_object.h"
 #include "effects/common/bix_types.h"
 
@@ -77,6 +78,16 @@ std::int32_t BIX_IIR_GetMaxOrder(const _BIXIIRObj* obj) { return obj->maxOrder; 
 void BIX_IIR_Process(_BIXIIRObj* obj, float* buf, int n) {
     if (obj->enable == 0 || obj->coefs == nullptr) return;
     BIX_Iir2ndTdf2Cascaded(buf, n, obj->coefs, obj->state, obj->nSections);
+}
+
+void BIX_IIR_ProcessStereo(_BIXIIRObj* left, _BIXIIRObj* right, float* bufLeft, float* bufRight, int n) {
+    if (left->enable != 0 && right->enable != 0 && left->coefs != nullptr && right->coefs != nullptr &&
+        left->nSections == right->nSections &&
+        BIX_Iir2ndTdf2CascadedStereo(bufLeft, bufRight, n, left->coefs, left->state, right->coefs, right->state,
+                                     left->nSections))
+        return;
+    BIX_IIR_Process(left, bufLeft, n);
+    BIX_IIR_Process(right, bufRight, n);
 }
 
 std::int32_t VEK_IIR_CleanInternalBuffers(_BIXIIRObj* obj, int order) {

@@ -40,6 +40,9 @@ std::int32_t BIX_IIR_GetMaxOrder(const _BIXIIRObj* obj);
 // Filters n samples in place, trailing gain included, when enabled. A disabled object, or
 // one that never had a coefficient set, leaves the buffer untouched.
 void BIX_IIR_Process(_BIXIIRObj* obj, float* buf, int n);
+// BIX_IIR_Process on left and then on right, bit for bit; cascades of the same 1 to 4
+// sections on both run in one pass.
+void BIX_IIR_ProcessStereo(_BIXIIRObj* left, _BIXIIRObj* right, float* bufLeft, float* bufRight, int n);
 
 // Zeroes the state of the first (order + 1) / 2 sections; -1000 for an order outside
 // 1..maxOrder.

@@ -166,6 +166,72 @@ TEST(Iir1, ArgumentChecks) {
     EXPECT_EQ(vek_flib_iir1_df1_f32_t_filter(&f, buf, buf, 4), VEK_ERR_INVALID_ARG);
 }
 
+// The stereo form against the one-channel filter per channel and the plain recurrence,
+// with different coefficients on the two channels, in place and out of place, several
+// blocks, and a tiny output that the flush clears on one channel only.
+TEST(Iir1, StereoMatchesTheOneChannelFilterPerChannelBitwise) {
+    const float dc_cut[3] = {-0.995f, 0.9975f, -0.9975f};
+    const float lowpass[3] = {-0.7f, 0.15f, 0.15f};
+    for (std::uint32_t n : {0u, 1u, 3u, 64u, 511u, 512u}) {
+        for (bool in_place : {true, false}) {
+            vek_flib_iir1_df1_f32_t sl, sr, ml, mr;
+            ASSERT_EQ(vek_flib_iir1_df1_f32_t_initialize(&sl, dc_cut), 0);
+            ASSERT_EQ(vek_flib_iir1_df1_f32_t_initialize(&ml, dc_cut), 0);
+            ASSERT_EQ(vek_flib_iir1_df1_f32_t_initialize(&sr, lowpass), 0);
+            ASSERT_EQ(vek_flib_iir1_df1_f32_t_initialize(&mr, lowpass), 0);
+            sr.y1 = mr.y1 = 4e-16f;
+            double px[2] = {0, 0}, py[2] = {0, 4e-16f};
+            for (int block = 0; block < 3; ++block) {
+                // One spare sample, so that no array is null at n = 0.
+                const std::vector<float> xl = noise(n + 1, 10 + block), xr = noise(n + 1, 20 + block);
+                std::vector<float> l = xl, r = xr, wl = xl, wr = xr;
+                if (in_place) {
+                    ASSERT_EQ(vek_flib_iir1_df1_f32_t_filter_stereo(&sl, &sr, l.data(), l.data(), r.data(), r.data(), n), 0);
+                } else {
+                    ASSERT_EQ(vek_flib_iir1_df1_f32_t_filter_stereo(&sl, &sr, xl.data(), l.data(), xr.data(), r.data(), n), 0);
+                }
+                ASSERT_EQ(vek_flib_iir1_df1_f32_t_filter(&ml, wl.data(), wl.data(), n), 0);
+                ASSERT_EQ(vek_flib_iir1_df1_f32_t_filter(&mr, wr.data(), wr.data(), n), 0);
+                for (std::uint32_t i = 0; i < n; ++i) {
+                    ASSERT_EQ(float_bits(l[i]), float_bits(wl[i])) << n << " " << i;
+                    ASSERT_EQ(float_bits(r[i]), float_bits(wr[i])) << n << " " << i;
+                }
+                // The plain recurrence in float, as written in the one-channel loop.
+                const float* co[2] = {dc_cut, lowpass};
+                const std::vector<float>* xs[2] = {&xl, &xr};
+                const std::vector<float>* ys[2] = {&l, &r};
+                for (int c = 0; c < 2; ++c) {
+                    float x1 = static_cast<float>(px[c]), y1 = static_cast<float>(py[c]);
+                    for (std::uint32_t i = 0; i < n; ++i) {
+                        const float x = (*xs[c])[i];
+                        const float y = (-co[c][0] * y1 + co[c][2] * x1) + co[c][1] * x;
+                        ASSERT_EQ(float_bits(y), float_bits((*ys[c])[i])) << c << " " << i;
+                        x1 = x;
+                        y1 = y;
+                    }
+                    px[c] = x1;
+                    py[c] = std::fabs(static_cast<double>(y1)) >= 1e-15 ? y1 : 0.0f;
+                }
+                EXPECT_EQ(float_bits(sl.x1), float_bits(ml.x1));
+                EXPECT_EQ(float_bits(sl.y1), float_bits(ml.y1));
+                EXPECT_EQ(float_bits(sr.x1), float_bits(mr.x1));
+                EXPECT_EQ(float_bits(sr.y1), float_bits(mr.y1));
+            }
+            if (n == 0) {
+                EXPECT_EQ(sr.y1, 0.0f);  // flushed
+            }
+        }
+    }
+    // A null argument gives the one-channel calls' result.
+    float buf[4] = {};
+    vek_flib_iir1_df1_f32_t a, b;
+    ASSERT_EQ(vek_flib_iir1_df1_f32_t_initialize(&a, dc_cut), 0);
+    ASSERT_EQ(vek_flib_iir1_df1_f32_t_initialize(&b, nullptr), 0);
+    EXPECT_EQ(vek_flib_iir1_df1_f32_t_filter_stereo(&a, &b, buf, buf, buf + 2, buf + 2, 2), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(vek_flib_iir1_df1_f32_t_filter_stereo(nullptr, &a, buf, buf, buf + 2, buf + 2, 2), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(vek_flib_iir1_df1_f32_t_filter_stereo(&a, &a, buf, buf, nullptr, buf + 2, 2), VEK_ERR_INVALID_ARG);
+}
+
 // ---------------------------------------------------------------------------------------
 // Second order
 // ---------------------------------------------------------------------------------------

@@ -310,3 +310,87 @@ TEST(ActiveEq, CreateChecksOrdersAndMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain per-sample form of an enabled EQ with a one-section cascade and no FIR:
+// input gain, the transposed-form biquad, the trailing and output gains.
+void plain_aeq(std::vector<float>& x, const float* c, float inGain, float outGain, float s[2]) {
+    for (float& v : x) {
+        const float in = inGain != 1.0f ? v * inGain : v;
+        const float y = c[0] * in + s[0];
+        s[0] = c[1] * in + c[3] * y + s[1];
+        s[1] = c[2] * in + c[4] * y;
+        v = y;
+    }
+    for (float& v : x) v *= c[5];
+    for (float& v : x) v = outGain != 1.0f ? v * outGain : v;
+    for (int j = 0; j < 2; ++j) s[j] = std::fabs(static_cast<double>(s[j])) < 1e-15 ? 0.0f : s[j];
+}
+
+}  // namespace
+
+TEST(ActiveEq, StereoMatchesTwoOneChannelCallsBitForBit) {
+    // {b0, b1, b2, a1, a2} then the gain, with a1 and a2 the terms the recursion adds.
+    const float lowShelf[11] = {1.05f, -1.8f, 0.79f, 1.82f, -0.83f, 0.97f, 0, 0, 0, 0, 0};
+    const float peak[11] = {0.9f, -1.6f, 0.72f, 1.6f, -0.65f, 1.1f, 0, 0, 0, 0, 0};
+    const float twoSections[11] = {1.05f, -1.8f, 0.79f, 1.82f, -0.83f, 0.9f, -1.6f, 0.72f, 1.6f, -0.65f, 0.8f};
+    const float fir[4] = {0.5f, 0.3f, 0.2f, 1.0f};
+    struct Side {
+        int iirOrder;
+        const float* iir;
+        int firOrder;
+        std::int16_t inGain, outGain;
+        std::uint32_t enable;
+    };
+    struct Case {
+        const char* name;
+        Side l, r;
+        bool plain;  // both sides have the plain form above
+    };
+    const Case cases[] = {
+        {"two biquads", {2, lowShelf, -1, 32767, 32767, 1}, {2, peak, -1, 32767, 32767, 1}, true},
+        {"own gains", {2, peak, -1, 20000, 30000, 1}, {2, lowShelf, -1, 32767, 16000, 1}, true},
+        {"first order left", {1, lowShelf, -1, 32767, 32767, 1}, {2, peak, -1, 32767, 32767, 1}, false},
+        {"fir on the right", {2, lowShelf, -1, 32767, 32767, 1}, {2, peak, 2, 32767, 25000, 1}, false},
+        {"two sections right", {2, lowShelf, -1, 32767, 32767, 1}, {4, twoSections, -1, 32767, 32767, 1}, false},
+        {"left disabled", {2, lowShelf, -1, 32767, 32767, 0}, {2, peak, -1, 32767, 32767, 1}, false},
+    };
+    std::mt19937 rng(31);
+    for (const Case& c : cases) {
+        for (int n : {1, 3, 64, 511, 512}) {
+            Aeq sl, sr, ml, mr;
+            for (auto [eq, side] : {std::pair{&sl, c.l}, std::pair{&ml, c.l}, std::pair{&sr, c.r}, std::pair{&mr, c.r}}) {
+                ASSERT_EQ(eq->init(side.iirOrder, side.iir, side.firOrder, side.firOrder >= 0 ? fir : nullptr), 0);
+                ASSERT_EQ(BIX_AEQ_SetInputGain(eq->obj, side.inGain), 0);
+                ASSERT_EQ(BIX_AEQ_SetOutputGain(eq->obj, side.outGain), 0);
+                ASSERT_EQ(BIX_AEQ_SetEnable(eq->obj, side.enable), 0);
+            }
+            float pl[2] = {0, 0}, pr[2] = {0, 0};
+            for (int block = 0; block < 3; ++block) {
+                const std::vector<float> xl = noise(rng, n), xr = noise(rng, n);
+                GuardedBuffer<float> il(n, 4), ir(n, 4), ol(n, 4), orr(n, 4);
+                std::memcpy(il.data(), xl.data(), n * sizeof(float));
+                std::memcpy(ir.data(), xr.data(), n * sizeof(float));
+                ASSERT_EQ(BIX_AEQ_ProcessStereo(sl.obj, sr.obj, il.data(), ir.data(), ol.data(), orr.data(), n), 0);
+                EXPECT_TRUE(il.GuardsIntact() && ir.GuardsIntact() && ol.GuardsIntact() && orr.GuardsIntact());
+                std::vector<float> wl = xl, wr = xr, yl(n), yr(n);
+                ASSERT_EQ(BIX_AEQ_Process(ml.obj, wl.data(), yl.data(), n), 0);
+                ASSERT_EQ(BIX_AEQ_Process(mr.obj, wr.data(), yr.data(), n), 0);
+                EXPECT_EQ(std::memcmp(ol.data(), yl.data(), n * sizeof(float)), 0) << c.name << " n " << n;
+                EXPECT_EQ(std::memcmp(orr.data(), yr.data(), n * sizeof(float)), 0) << c.name << " n " << n;
+                EXPECT_EQ(std::memcmp(il.data(), wl.data(), n * sizeof(float)), 0) << c.name << " n " << n;
+                EXPECT_EQ(std::memcmp(ir.data(), wr.data(), n * sizeof(float)), 0) << c.name << " n " << n;
+                EXPECT_EQ(std::memcmp(sl.obj->iir->state, ml.obj->iir->state, 4 * sizeof(float)), 0) << c.name;
+                EXPECT_EQ(std::memcmp(sr.obj->iir->state, mr.obj->iir->state, 4 * sizeof(float)), 0) << c.name;
+                if (c.plain) {
+                    std::vector<float> pyl = xl, pyr = xr;
+                    plain_aeq(pyl, c.l.iir, sl.obj->inputGain, sl.obj->outputGain, pl);
+                    plain_aeq(pyr, c.r.iir, sr.obj->inputGain, sr.obj->outputGain, pr);
+                    EXPECT_EQ(std::memcmp(ol.data(), pyl.data(), n * sizeof(float)), 0) << c.name << " plain " << n;
+                    EXPECT_EQ(std::memcmp(orr.data(), pyr.data(), n * sizeof(float)), 0) << c.name << " plain " << n;
+                }
+            }
+        }
+    }
+}

@@ -11,6 +11,7 @@
 
 #include "effects/common/bix_geq10b.h"
 #include "effects/common/bix_geq10b_tables.h"
+#include "effects/common/bix_geq_section.h"
 #include "geq_reference.h"
 #include "piece_alloc.h"
 #include "support/guarded_buffer.h"
@@ -296,3 +297,101 @@ TEST(Geq10b, CreateAndCarving) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plain per-sample form: input gain, then the band sections one after another.
+void plain_chain(_BIXGEQ10BObj* o, std::vector<float>& x, std::vector<float>& state) {
+    if (o->enable == 0) return;
+    for (float& v : x) v = o->inputGain != 1.0f ? v * o->inputGain : v;
+    std::vector<float> W(x.size() + 1);
+    bix_geq_chain_sequential<BixBandTap::kOuterMinusInput>(
+        x.data(), W.data(), static_cast<int>(x.size()), o->nBands, o->warpCoefs,
+        [o](int b) { return 0.5f * o->bandCoef[b]; }, state.data());
+}
+
+bool same_bits(const float* a, const float* b, std::size_t n) { return std::memcmp(a, b, n * sizeof(float)) == 0; }
+
+}  // namespace
+
+TEST(Geq10b, StereoMatchesTwoOneChannelCallsBitForBit) {
+    struct Setting {
+        const char* name;
+        std::int32_t (*initL)(_BIXGEQ10BObj*);
+        std::int32_t (*initR)(_BIXGEQ10BObj*);
+        std::int16_t inputGainL, inputGainR;
+        std::uint32_t enableL, enableR;
+    };
+    const Setting settings[] = {
+        {"48k both, own gains", BIX_GEQ10B_InitObj48k, BIX_GEQ10B_InitObj48k, 32767, 20000, 1, 1},
+        {"44k", BIX_GEQ10B_InitObj44k, BIX_GEQ10B_InitObj44k, 30000, 32767, 1, 1},
+        {"24k nine bands", BIX_GEQ10B_InitObj24k, BIX_GEQ10B_InitObj24k, 32767, 32767, 1, 1},
+        {"8k eight bands", BIX_GEQ10B_InitObj8k, BIX_GEQ10B_InitObj8k, 32767, 32767, 1, 1},
+        {"different band counts", BIX_GEQ10B_InitObj48k, BIX_GEQ10B_InitObj16k, 32767, 32767, 1, 1},
+        {"right disabled", BIX_GEQ10B_InitObj48k, BIX_GEQ10B_InitObj48k, 32767, 32767, 1, 0},
+        {"left disabled", BIX_GEQ10B_InitObj32k, BIX_GEQ10B_InitObj32k, 32767, 32767, 0, 1},
+    };
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> u(-0.7f, 0.7f);
+    for (const Setting& s : settings) {
+        for (int n : {1, 3, 64, 511, 512}) {
+            Geq stereoL, stereoR, monoL, monoR;
+            for (Geq* g : {&stereoL, &monoL}) {
+                ASSERT_EQ(s.initL(g->obj), 0);
+                for (int b = 0; b < 10; ++b) ASSERT_EQ(BIX_GEQ10B_SetBandGain(g->obj, b, static_cast<std::int16_t>(800 + 2200 * b)), 0);
+                ASSERT_EQ(BIX_GEQ10B_SetInputGain(g->obj, s.inputGainL), 0);
+                ASSERT_EQ(BIX_GEQ10B_SetEnable(g->obj, s.enableL), 0);
+            }
+            for (Geq* g : {&stereoR, &monoR}) {
+                ASSERT_EQ(s.initR(g->obj), 0);
+                for (int b = 0; b < 10; ++b) ASSERT_EQ(BIX_GEQ10B_SetBandGain(g->obj, b, static_cast<std::int16_t>(23000 - 2100 * b)), 0);
+                ASSERT_EQ(BIX_GEQ10B_SetInputGain(g->obj, s.inputGainR), 0);
+                ASSERT_EQ(BIX_GEQ10B_SetEnable(g->obj, s.enableR), 0);
+            }
+            std::vector<float> stL(60, 0.0f), stR(60, 0.0f);
+            // Three blocks, so that the states carried from block to block are used.
+            for (int block = 0; block < 3; ++block) {
+                std::vector<float> xl(n), xr(n);
+                for (float& v : xl) v = u(rng);
+                for (float& v : xr) v = u(rng);
+                GuardedBuffer<float> bl(n, 4), br(n, 4), ws(2 * n + 2, 4), wm(n + 1, 4);
+                std::memcpy(bl.data(), xl.data(), n * sizeof(float));
+                std::memcpy(br.data(), xr.data(), n * sizeof(float));
+                ASSERT_EQ(BIX_GEQ10B_ProcessStereo(stereoL.obj, stereoR.obj, bl.data(), br.data(), n, ws.data()), 0);
+                EXPECT_TRUE(bl.GuardsIntact() && br.GuardsIntact() && ws.GuardsIntact()) << s.name << " " << n;
+                std::vector<float> ml = xl, mr = xr;
+                ASSERT_EQ(BIX_GEQ10B_Process(monoL.obj, ml.data(), n, wm.data()), 0);
+                ASSERT_EQ(BIX_GEQ10B_Process(monoR.obj, mr.data(), n, wm.data()), 0);
+                plain_chain(monoL.obj, xl, stL);
+                plain_chain(monoR.obj, xr, stR);
+                EXPECT_TRUE(same_bits(bl.data(), ml.data(), n)) << s.name << " n " << n << " block " << block;
+                EXPECT_TRUE(same_bits(br.data(), mr.data(), n)) << s.name << " n " << n << " block " << block;
+                EXPECT_TRUE(same_bits(bl.data(), xl.data(), n)) << s.name << " n " << n << " plain left";
+                EXPECT_TRUE(same_bits(br.data(), xr.data(), n)) << s.name << " n " << n << " plain right";
+                EXPECT_TRUE(same_bits(stereoL.obj->state, monoL.obj->state, 60)) << s.name << " n " << n;
+                EXPECT_TRUE(same_bits(stereoR.obj->state, monoR.obj->state, 60)) << s.name << " n " << n;
+                if (s.enableL) {
+                    EXPECT_TRUE(same_bits(stereoL.obj->state, stL.data(), 60)) << s.name << " n " << n;
+                }
+                if (s.enableR) {
+                    EXPECT_TRUE(same_bits(stereoR.obj->state, stR.data(), 60)) << s.name << " n " << n;
+                }
+            }
+        }
+    }
+}
+
+TEST(Geq10b, StereoEdgeCases) {
+    Geq l, r;
+    ASSERT_EQ(BIX_GEQ10B_InitObj48k(l.obj), 0);
+    ASSERT_EQ(BIX_GEQ10B_InitObj48k(r.obj), 0);
+    float bl[4] = {1, 2, 3, 4}, br[4] = {5, 6, 7, 8}, ws[12];
+    EXPECT_EQ(BIX_GEQ10B_ProcessStereo(l.obj, r.obj, bl, br, 0, ws), -1000);
+    EXPECT_EQ(BIX_GEQ10B_ProcessStereo(l.obj, r.obj, bl, br, 4, nullptr), -1000);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bl[i], i + 1.0f);
+    ASSERT_EQ(BIX_GEQ10B_SetEnable(l.obj, 0), 0);
+    ASSERT_EQ(BIX_GEQ10B_SetEnable(r.obj, 0), 0);
+    EXPECT_EQ(BIX_GEQ10B_ProcessStereo(l.obj, r.obj, bl, br, 4, nullptr), 0);
+    EXPECT_EQ(BIX_GEQ10B_ProcessStereo(l.obj, r.obj, bl, br, 0, ws), -1000);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(br[i], i + 5.0f);
+}

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "effects/common/bix_filters.h"
@@ -119,6 +120,71 @@ TEST(IirKernels, CascadeDriverEqualsSectionsOneAfterAnother) {
                 ASSERT_EQ(vek_test::float_bits(a[i]), vek_test::float_bits(b[i])) << nSections << " " << i;
             for (int i = 0; i < 2 * nSections; ++i)
                 ASSERT_EQ(vek_test::float_bits(driven[i]), vek_test::float_bits(single[i]));
+        }
+    }
+}
+
+// The stereo cascade against the one-channel cascade per channel and the sections run one
+// after another in a plain per-sample loop, with different coefficients on the two
+// channels; outside 1..4 sections it refuses and leaves everything alone.
+TEST(IirKernels, StereoCascadeMatchesOneChannelCascadesBitForBit) {
+    std::mt19937 rng(41);
+    for (int nSections = 0; nSections <= 5; ++nSections) {
+        std::vector<float> cl(5 * nSections + 1), cr(5 * nSections + 1);
+        for (int k = 0; k < nSections; ++k) {
+            random_section(rng, &cl[5 * k]);
+            random_section(rng, &cr[5 * k]);
+        }
+        cl[5 * nSections] = 0.625f;
+        cr[5 * nSections] = 1.25f;
+        const int ns = nSections > 0 ? nSections : 1;
+        std::vector<float> sl(2 * ns, 0.0f), sr(2 * ns, 0.0f), ml(2 * ns, 0.0f), mr(2 * ns, 0.0f),
+            pl(2 * ns, 0.0f), pr(2 * ns, 0.0f);
+        for (int n : {1, 3, 64, 511, 512, 0}) {
+            const std::vector<float> xl = random_signal(rng, n + 1), xr = random_signal(rng, n + 1);
+            std::vector<float> a = xl, b = xr;
+            const bool taken = BIX_Iir2ndTdf2CascadedStereo(a.data(), b.data(), n, cl.data(), sl.data(), cr.data(),
+                                                            sr.data(), nSections);
+            ASSERT_EQ(taken, n >= 1 && nSections >= 1 && nSections <= 4);
+            if (!taken) {
+                EXPECT_EQ(a, xl);
+                EXPECT_EQ(b, xr);
+                continue;
+            }
+            std::vector<float> c = xl, d = xr;
+            BIX_Iir2ndTdf2Cascaded(c.data(), n, cl.data(), ml.data(), nSections);
+            BIX_Iir2ndTdf2Cascaded(d.data(), n, cr.data(), mr.data(), nSections);
+            // The plain loop: each section over the block, then the gain, then the flush.
+            std::vector<float> e = xl, f = xr;
+            for (auto [x, co, st] : {std::tuple{&e, &cl, &pl}, std::tuple{&f, &cr, &pr}}) {
+                for (int k = 0; k < nSections; ++k) {
+                    const float* q = &(*co)[5 * k];
+                    float s1 = (*st)[2 * k], s2 = (*st)[2 * k + 1];
+                    for (int i = 0; i < n; ++i) {
+                        const float in = (*x)[i];
+                        const float y = q[0] * in + s1;
+                        s1 = q[1] * in + q[3] * y + s2;
+                        s2 = q[2] * in + q[4] * y;
+                        (*x)[i] = y;
+                    }
+                    (*st)[2 * k] = std::fabs(static_cast<double>(s1)) < 1e-15 ? 0.0f : s1;
+                    (*st)[2 * k + 1] = std::fabs(static_cast<double>(s2)) < 1e-15 ? 0.0f : s2;
+                }
+                for (int i = 0; i < n; ++i) (*x)[i] *= (*co)[5 * nSections];
+            }
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(vek_test::float_bits(a[i]), vek_test::float_bits(c[i])) << nSections << " " << n << " " << i;
+                ASSERT_EQ(vek_test::float_bits(b[i]), vek_test::float_bits(d[i])) << nSections << " " << n << " " << i;
+                ASSERT_EQ(vek_test::float_bits(a[i]), vek_test::float_bits(e[i])) << nSections << " " << n << " " << i;
+                ASSERT_EQ(vek_test::float_bits(b[i]), vek_test::float_bits(f[i])) << nSections << " " << n << " " << i;
+            }
+            EXPECT_EQ(a[n], xl[n]);  // nothing past the block
+            EXPECT_EQ(b[n], xr[n]);
+            for (int i = 0; i < 2 * nSections; ++i) {
+                ASSERT_EQ(vek_test::float_bits(sl[i]), vek_test::float_bits(ml[i])) << nSections << " " << n;
+                ASSERT_EQ(vek_test::float_bits(sr[i]), vek_test::float_bits(mr[i])) << nSections << " " << n;
+                ASSERT_EQ(vek_test::float_bits(sl[i]), vek_test::float_bits(pl[i])) << nSections << " " << n;
+            }
         }
     }
 }
