@@ -10,42 +10,9 @@
 #include <new>
 #include <vector>
 
+#include "support/alloc_counter.h"
 #include "vek-tovra.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime calls these hooks on every allocation and release.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, std::size_t),
-                                                         void (*)(const volatile void*));
-namespace {
-void count_malloc(const volatile void*, std::size_t) { ++g_allocations; }
-void ignore_free(const volatile void*) {}
-const int g_hooks = __sanitizer_install_malloc_and_free_hooks(count_malloc, ignore_free);
-}  // namespace
-#else
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void __libc_free(void*);
-void* malloc(std::size_t n) {
-    ++g_allocations;
-    return __libc_malloc(n);
-}
-void* calloc(std::size_t a, std::size_t b) {
-    ++g_allocations;
-    return __libc_calloc(a, b);
-}
-void* realloc(void* p, std::size_t n) {
-    ++g_allocations;
-    return __libc_realloc(p, n);
-}
-void free(void* p) { __libc_free(p); }
-}
-#endif
 
 namespace {
 
@@ -84,21 +51,21 @@ TEST(PremixAllocations, ProcessAllocatesNothing) {
         ASSERT_EQ(VEK_TovraPremix_API_SetParam(h, VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, &k.trigger), 0);
         const std::int32_t gain = -9000;
         ASSERT_GE(VEK_TovraPremix_API_SetParam(h, VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, &gain), 0);
-        const long before = g_allocations.load();
+        const long before = vek_test::allocations();
         for (std::int32_t n : {1500, 7, 512, 1024, 1, 1300, 1500, 1500, 1500})
             ASSERT_EQ(VEK_TovraPremix_API_Process(h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, n), 0)
                 << k.name;
-        EXPECT_EQ(g_allocations.load() - before, 0) << k.name;
+        EXPECT_EQ(vek_test::allocations() - before, 0) << k.name;
         std::int32_t applied = 0;
         VEK_TovraPremix_API_GetParam(h, VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, &applied);
         EXPECT_EQ(applied, gain) << k.name;
         ASSERT_EQ(VEK_TovraPremix_API_Deinitialize(h), 0);
     }
     // The counter itself works: Create draws its block from the heap.
-    const long before = g_allocations.load();
+    const long before = vek_test::allocations();
     void* h = nullptr;
     ASSERT_EQ(VEK_TovraPremix_API_Create(&h), 0);
-    EXPECT_GT(g_allocations.load() - before, 0);
+    EXPECT_GT(vek_test::allocations() - before, 0);
     EXPECT_EQ(VEK_TovraPremix_API_Destroy(h), 0);
 }
 
