@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -182,6 +183,64 @@ inline std::uint32_t load_container(const std::uint8_t* p, std::int32_t fmt) {
     std::uint32_t v;
     std::memcpy(&v, p, 4);
     return v;
+}
+
+constexpr std::uint32_t kF32Sentinel = 0x7fc0dead;  // a NaN no conversion produces
+constexpr std::uint32_t kWideSentinel = 0x7f5a5a5a; // outside the 24- and 16-bit ranges
+constexpr std::uint8_t kGapByte = 0xa7;
+
+// One caller buffer set for Process: per channel an exact-size block, or one interleaved
+// block for all channels, filled with the gap byte; the samples at the strided positions.
+struct CallerAudio {
+    std::vector<std::unique_ptr<ExactBlock>> blocks;
+    std::unique_ptr<ExactBlock> ptrs;  // the pointer array, exact size
+    std::vector<std::uint8_t*> at;     // where channel c's first sample is
+    std::int32_t fmt, stride, ch, n;
+
+    CallerAudio(std::int32_t fmt_, std::int32_t stride_, std::int32_t ch_, std::int32_t n_, bool interleave)
+        : fmt(fmt_), stride(stride_), ch(ch_), n(n_) {
+        const std::size_t cb = container_bytes(valid_format(fmt) ? fmt : 0);
+        const std::size_t frames = n > 0 ? static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride) + 1 : 0;
+        ptrs = std::make_unique<ExactBlock>(sizeof(void*) * static_cast<std::size_t>(ch));
+        if (interleave && stride == ch && ch > 0) {
+            blocks.push_back(std::make_unique<ExactBlock>((frames + static_cast<std::size_t>(ch) - 1) * cb));
+            std::memset(blocks[0]->data(), kGapByte, blocks[0]->size());
+            for (int c = 0; c < ch; ++c) at.push_back(blocks[0]->data() + static_cast<std::size_t>(c) * cb);
+        } else {
+            for (int c = 0; c < ch; ++c) {
+                blocks.push_back(std::make_unique<ExactBlock>(frames * cb));
+                std::memset(blocks.back()->data(), kGapByte, blocks.back()->size());
+                at.push_back(blocks.back()->data());
+            }
+        }
+        std::memcpy(ptrs->data(), at.data(), sizeof(void*) * static_cast<std::size_t>(ch));
+    }
+    std::size_t cb() const { return container_bytes(fmt); }
+    std::uint8_t* sample(int c, int i) { return at[c] + static_cast<std::size_t>(i) * static_cast<std::size_t>(stride) * cb(); }
+    void store(int c, int i, std::uint32_t v) { std::memcpy(sample(c, i), &v, cb()); }
+    std::uint32_t load(int c, int i) { return load_container(sample(c, i), fmt); }
+    std::vector<std::uint8_t> snapshot() const {
+        std::vector<std::uint8_t> s;
+        for (const auto& b : blocks) s.insert(s.end(), b->data(), b->data() + b->size());
+        s.insert(s.end(), ptrs->data(), ptrs->data() + ptrs->size());
+        return s;
+    }
+};
+
+// An input sample of the format from raw fuzz bytes: floats finite within +-4 (a float
+// caller may exceed full scale), integers within their nominal range.
+inline std::uint32_t input_sample(std::uint32_t raw, std::int32_t fmt) {
+    switch (fmt) {
+        case VEK_PCM_FORMAT_F32: {
+            const float x = static_cast<float>(static_cast<std::int32_t>(raw)) * (4.0f / 2147483648.0f);
+            std::uint32_t b;
+            std::memcpy(&b, &x, 4);
+            return b;
+        }
+        case VEK_PCM_FORMAT_I24_IN_I32: return static_cast<std::uint32_t>(static_cast<std::int32_t>(raw << 8) >> 8);
+        case VEK_PCM_FORMAT_I16_IN_I32: return static_cast<std::uint32_t>(static_cast<std::int32_t>(raw << 16) >> 16);
+        default: return raw;
+    }
 }
 
 }  // namespace vek_fuzz
