@@ -15,6 +15,8 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
 #include "eqengine/vek-oriel2-tables.h"
 #include "flib/vek-flib-iir-flush.h"
 
@@ -32,6 +34,27 @@ enum Kind { kDc = 0, kDelay = 1, kShelf = 2, kFresh = 3 };
     const __m128 y = _mm_add_ps(_mm_mul_ps(x, _mm_load_ps(c[2])), s1);
     s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(c[3])), _mm_mul_ps(_mm_load_ps(c[0]), y)), s2);
     s2 = _mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(c[4])), _mm_mul_ps(_mm_load_ps(c[1]), y));
+    return y;
+}
+
+// The same sample when b2 equals b0 bit for bit (the DC remover): x b2 is then the very
+// product x b0, formed once.
+[[gnu::always_inline]] inline __m128 step_b2_is_b0(const float (*c)[4], __m128& s1, __m128& s2, __m128 x) {
+    const __m128 z = _mm_mul_ps(x, _mm_load_ps(c[2]));
+    const __m128 y = _mm_add_ps(z, s1);
+    s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(c[3])), _mm_mul_ps(_mm_load_ps(c[0]), y)), s2);
+    s2 = _mm_sub_ps(z, _mm_mul_ps(_mm_load_ps(c[1]), y));
+    return y;
+}
+
+// The same sample when b1 equals b0 and a2 equals a1 bit for bit (the delay path): x b1
+// is the product x b0 and a2 y the product a1 y.
+[[gnu::always_inline]] inline __m128 step_b1_is_b0_a2_is_a1(const float (*c)[4], __m128& s1, __m128& s2, __m128 x) {
+    const __m128 z = _mm_mul_ps(x, _mm_load_ps(c[2]));
+    const __m128 y = _mm_add_ps(z, s1);
+    const __m128 w = _mm_mul_ps(_mm_load_ps(c[0]), y);
+    s1 = _mm_add_ps(_mm_sub_ps(z, w), s2);
+    s2 = _mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(c[4])), w);
     return y;
 }
 
@@ -148,7 +171,7 @@ struct BassPass {
 // ShelfDc and FreshDc say which output the shelves read. The states live in local vectors
 // over the whole block; the recursion loop touches memory only for the coefficients, X, A
 // and B.
-template <int G, int K, bool ShelfDc, bool FreshDc>
+template <int G, int K, bool ShelfDc, bool FreshDc, bool Shared>
 void run(const VEK_Oriel2_BassSections& s, float* const* in, float* const* out, int nch, std::int32_t n,
          const float* gain) {
     BassPass<G, K> p;
@@ -168,8 +191,14 @@ void run(const VEK_Oriel2_BassSections& s, float* const* in, float* const* out, 
 #pragma GCC unroll 2
             for (int g = 0; g < G; ++g) {
                 const __m128 x = _mm_load_ps(p.X[g][t]);
-                const __m128 d = step(p.coef[g][kDc], S1[g][kDc], S2[g][kDc], x);
-                const __m128 q = step(p.coef[g][kDelay], S1[g][kDelay], S2[g][kDelay], x);
+                __m128 d, q;
+                if constexpr (Shared) {
+                    d = step_b2_is_b0(p.coef[g][kDc], S1[g][kDc], S2[g][kDc], x);
+                    q = step_b1_is_b0_a2_is_a1(p.coef[g][kDelay], S1[g][kDelay], S2[g][kDelay], x);
+                } else {
+                    d = step(p.coef[g][kDc], S1[g][kDc], S2[g][kDc], x);
+                    q = step(p.coef[g][kDelay], S1[g][kDelay], S2[g][kDelay], x);
+                }
                 _mm_store_ps(p.B[g][t], step(p.coef[g][kShelf], S1[g][kShelf], S2[g][kShelf], ShelfDc ? d : q));
                 if constexpr (K == 4) {
                     _mm_store_ps(p.A[g][t], step(p.coef[g][kFresh], S1[g][kFresh], S2[g][kFresh], FreshDc ? d : q));
@@ -190,27 +219,46 @@ void run(const VEK_Oriel2_BassSections& s, float* const* in, float* const* out, 
     p.store(s, nch);
 }
 
-template <int G>
-void run_groups(const VEK_Oriel2_BassSections& s, float* const* in, float* const* out, int nch, std::int32_t n,
-                const float* gain) {
+template <int G, bool Shared>
+void run_kinds(const VEK_Oriel2_BassSections& s, float* const* in, float* const* out, int nch, std::int32_t n,
+               const float* gain) {
     if (!s.fresh[0]) {
-        if (s.shelfFromDc) run<G, 3, true, false>(s, in, out, nch, n, gain);
-        else run<G, 3, false, false>(s, in, out, nch, n, gain);
+        if (s.shelfFromDc) run<G, 3, true, false, Shared>(s, in, out, nch, n, gain);
+        else run<G, 3, false, false, Shared>(s, in, out, nch, n, gain);
         return;
     }
     if (s.shelfFromDc) {
-        if (s.freshFromDc) run<G, 4, true, true>(s, in, out, nch, n, gain);
-        else run<G, 4, true, false>(s, in, out, nch, n, gain);
+        if (s.freshFromDc) run<G, 4, true, true, Shared>(s, in, out, nch, n, gain);
+        else run<G, 4, true, false, Shared>(s, in, out, nch, n, gain);
     } else {
-        if (s.freshFromDc) run<G, 4, false, true>(s, in, out, nch, n, gain);
-        else run<G, 4, false, false>(s, in, out, nch, n, gain);
+        if (s.freshFromDc) run<G, 4, false, true, Shared>(s, in, out, nch, n, gain);
+        else run<G, 4, false, false, Shared>(s, in, out, nch, n, gain);
     }
+}
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether every DC remover has b2 = b0 and every delay path b1 = b0 and a2 = a1, bit for
+// bit, so that the shorter steps form the same values.
+bool shared_products(const VEK_Oriel2_BassSections& s, int nch) {
+    for (int c = 0; c < nch; ++c) {
+        const float* dc = s.dc[c]->coef;
+        const float* dl = s.delay[c]->coef;
+        if (!same_bits(dc[4], dc[2]) || !same_bits(dl[3], dl[2]) || !same_bits(dl[1], dl[0])) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 void vek_oriel2_bass_lanes(const VEK_Oriel2_BassSections& s, float* const* in, float* const* out, std::int32_t nch,
                            std::int32_t n, const float* gain) {
-    if (nch > 4) run_groups<2>(s, in, out, nch, n, gain);
-    else run_groups<1>(s, in, out, nch, n, gain);
+    const bool shared = shared_products(s, nch);
+    if (nch > 4) {
+        if (shared) run_kinds<2, true>(s, in, out, nch, n, gain);
+        else run_kinds<2, false>(s, in, out, nch, n, gain);
+    } else {
+        if (shared) run_kinds<1, true>(s, in, out, nch, n, gain);
+        else run_kinds<1, false>(s, in, out, nch, n, gain);
+    }
 }

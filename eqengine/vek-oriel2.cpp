@@ -103,6 +103,11 @@ struct Lanes {
     }
 };
 
+void run_pipelined(const Lanes& a, const Lanes& b, std::int32_t n) {
+    vek_flib_iir2_tdf2_f32_filter_lanes2(a.sec, a.in, a.out, a.m, b.sec, b.in, b.out, b.m,
+                                         static_cast<std::uint32_t>(n));
+}
+
 // A copy of a section that keeps running the set it holds now, with that set's
 // coefficients copied out, so that the section itself may take a new set and a cleared
 // state while the copy finishes the block with the old one.
@@ -116,8 +121,49 @@ struct OutgoingSet {
     }
 };
 
-// The DC remover and the delay path read the input; the bass shelf reads one of their
-// outputs. All channels run in channel lanes (see vek-oriel2-bass-simd.h): without a
+// Two channels: the DC remover and the delay path of both channels share one vector of
+// the lane filter and the two shelves a second one, a few samples behind, which measured
+// faster than the channel lanes with their half-empty vectors. Each section's input is the
+// plane as it stood before the step, exactly as in a channel-by-channel run in which the
+// in-place section of a plane comes after the sections that read it.
+void volume_aware_pair(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
+                       std::int32_t nch, std::int32_t n) {
+    auto src = [&](int k, std::int32_t c) -> const float* { return k <= kLastDcFedEntry ? scratch[c] : in[c]; };
+    const int next = vek_oriel2_select_low_shelf(o->work);
+    const int prev = o->lowShelfIndex;
+    // On a change the old set finishes the block into out, while the section takes the
+    // new set from a cleared state and, side by side with the old one, writes into in
+    // (for an entry fed from the delayed input, in place; for one fed from the DC remover,
+    // from scratch).
+    OutgoingSet old[kOriel2Channels];
+    if (next != prev) {
+        for (std::int32_t c = 0; c < nch; ++c) {
+            old[c].take(o->lowShelf[c]);
+            vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
+            vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+        }
+        o->lowShelfIndex = next;
+    }
+    // First the DC remover into scratch and the delay path in place, both reading the
+    // input; then the bass shelf, reading one of their outputs. The two steps run as one
+    // pipelined call, the shelf a few samples behind.
+    Lanes first, shelf;
+    for (std::int32_t c = 0; c < nch; ++c) first.add(o->dcRemover[c], in[c], scratch[c]);
+    for (std::int32_t c = 0; c < nch; ++c) first.add(o->delayPath[c], in[c], in[c]);
+    for (std::int32_t c = 0; c < nch; ++c) {
+        if (next == prev) {
+            shelf.add(o->lowShelf[c], src(prev, c), out[c]);
+        } else {
+            shelf.add(&old[c].sec, src(prev, c), out[c]);
+            shelf.add(o->lowShelf[c], src(next, c), in[c]);
+        }
+    }
+    run_pipelined(first, shelf, n);
+    if (next != prev) cross_fade(in, out, nch, n);
+}
+
+// Three channels or more: the DC remover and the delay path read the input; the bass
+// shelf reads one of their outputs. All channels run in channel lanes (see vek-oriel2-bass-simd.h): without a
 // change in holds the delay path's output afterwards and out the shelf's.
 void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::int32_t nch, std::int32_t n,
                   const float* gain) {
@@ -201,13 +247,25 @@ std::int32_t VEK_Oriel2_Process(void* inst, float** in, float** out, std::int32_
     const bool scale = o->controls.mvDownstream == 0;
     const float g = scale ? static_cast<float>(std::pow(10.0, static_cast<double>(0.05f * o->work.masterVolumeDb)))
                           : 1.0f;
-    if (o->controls.mode == VolumeAwareEQ) {
+    if (o->controls.mode == VolumeAwareEQ && nch > 2) {
         volume_aware(o, in, out, nch, n, scale ? &g : nullptr);
         return VEK_OK;
     }
     if (scale)
         for (std::int32_t c = 0; c < nch; ++c)
             for (std::int32_t i = 0; i < n; ++i) in[c][i] *= g;
+    if (o->controls.mode == VolumeAwareEQ) {
+        // Scratch plane c starts at the first 16-byte boundary at or after ws + 4 c n; the
+        // DC remover writes all of it before the shelf reads it.
+        float* scratch[kOriel2Channels];
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(ws);
+        for (std::int32_t c = 0; c < nch; ++c) {
+            const std::uint64_t at = vek_round_up(base + std::uint64_t{4} * static_cast<std::uint32_t>(c * n), 16);
+            scratch[c] = reinterpret_cast<float*>(static_cast<std::uintptr_t>(at));
+        }
+        volume_aware_pair(o, in, out, scratch, nch, n);
+        return VEK_OK;
+    }
     if (o->controls.mode == Bypass) {
         for (std::int32_t c = 0; c < nch; ++c) std::memmove(out[c], in[c], static_cast<std::size_t>(n) * sizeof(float));
     } else {
