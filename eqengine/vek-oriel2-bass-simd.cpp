@@ -7,10 +7,14 @@
 // channel's section bit for bit. The shelves take their input straight from the vector the
 // DC remover or the delay path has just formed. With two groups the recursions of both
 // run in the same loop, so that their latencies overlap and the mul and add pipes stay
-// busy. Samples go in steps of 4: four channel planes are loaded and transposed so that
-// one vector holds one sample of four channels, and the outputs are transposed back and
-// stored; all loads of a step come before its stores, which is what lets the delay path
-// (or the fresh shelf) write in place.
+// busy; at 8 channels the loop is bound by the count of vector instructions per sample,
+// so where the DC remover's or the delay path's coefficients coincide bit for bit (as the
+// engine's sets do) a product that two terms share is formed once, which leaves every
+// value the same. Samples go in spans of up to 32: the span of every channel plane is
+// loaded and transposed, four planes at a time, so that one vector holds one sample of
+// four channels; the recursions run over the span with their states in registers; the
+// outputs are transposed back and stored. A span is read before any of its outputs is
+// stored, which is what lets the delay path (or the fresh shelf) write in place.
 #include "eqengine/vek-oriel2-bass-simd.h"
 
 #include <emmintrin.h>
