@@ -10,7 +10,7 @@
 // busy; at 8 channels the loop is bound by the count of vector instructions per sample,
 // so where the DC remover's or the delay path's coefficients coincide bit for bit (as the
 // engine's sets do) a product that two terms share is formed once, which leaves every
-// value the same. Samples go in spans of up to 32: the span of every channel plane is
+// value the same. Samples go in spans of up to 16: the span of every channel plane is
 // loaded and transposed, four planes at a time, so that one vector holds one sample of
 // four channels; the recursions run over the span with their states in registers; the
 // outputs are transposed back and stored. A span is read before any of its outputs is
@@ -63,7 +63,7 @@ enum Kind { kDc = 0, kDelay = 1, kShelf = 2, kFresh = 3 };
 }
 
 // Samples are taken in spans of up to this many, transposed into the pass's buffers.
-constexpr int kSpan = 32;
+constexpr int kSpan = 16;
 
 // G groups of four channels and K section kinds (3, or 4 with the fresh shelf): the
 // coefficients, start and end states, planes and transposed buffers of one pass.
