@@ -10,6 +10,7 @@
 #include <xmmintrin.h>
 
 #include "eqengine/vek-oriel2-api.h"
+#include "eqengine/vek-oriel2-bass-simd.h"
 #include "eqengine/vek-oriel2-iir.h"
 
 using namespace vek_oriel2;
@@ -120,12 +121,13 @@ struct OutgoingSet {
     }
 };
 
-// The sections of all channels run side by side; each one's input is the plane as it
-// stood before the step, exactly as in a channel-by-channel run in which the in-place
-// section of a plane comes after the sections that read it. (One call for all channels
-// measured faster at 8 channels than two calls of 4, despite the register spills.)
-void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
-                  std::int32_t nch, std::int32_t n) {
+// Two channels: the DC remover and the delay path of both channels share one vector of
+// the lane filter and the two shelves a second one, a few samples behind, which measured
+// faster than the channel lanes with their half-empty vectors. Each section's input is the
+// plane as it stood before the step, exactly as in a channel-by-channel run in which the
+// in-place section of a plane comes after the sections that read it.
+void volume_aware_pair(VEK_Oriel2_Object* o, float* const* in, float* const* out, float* const* scratch,
+                       std::int32_t nch, std::int32_t n) {
     auto src = [&](int k, std::int32_t c) -> const float* { return k <= kLastDcFedEntry ? scratch[c] : in[c]; };
     const int next = vek_oriel2_select_low_shelf(o->work);
     const int prev = o->lowShelfIndex;
@@ -158,6 +160,39 @@ void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, flo
     }
     run_pipelined(first, shelf, n);
     if (next != prev) cross_fade(in, out, nch, n);
+}
+
+// Three channels or more: the DC remover and the delay path read the input; the bass
+// shelf reads one of their outputs. All channels run in channel lanes (see vek-oriel2-bass-simd.h): without a
+// change in holds the delay path's output afterwards and out the shelf's.
+void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::int32_t nch, std::int32_t n,
+                  const float* gain) {
+    const int next = vek_oriel2_select_low_shelf(o->work);
+    const int prev = o->lowShelfIndex;
+    VEK_Oriel2_BassSections s;
+    for (std::int32_t c = 0; c < nch; ++c) {
+        s.dc[c] = o->dcRemover[c];
+        s.delay[c] = o->delayPath[c];
+        s.shelf[c] = o->lowShelf[c];
+        s.fresh[c] = nullptr;
+    }
+    s.shelfFromDc = prev <= kLastDcFedEntry;
+    s.freshFromDc = next <= kLastDcFedEntry;
+    // On a change the old set finishes the block, while the section takes the new set
+    // from a cleared state and runs side by side with the old one; in then holds the new
+    // set's output and out the cross-fade from the old set's to it.
+    OutgoingSet old[kOriel2Channels];
+    if (next != prev) {
+        for (std::int32_t c = 0; c < nch; ++c) {
+            old[c].take(o->lowShelf[c]);
+            vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
+            vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+            s.shelf[c] = &old[c].sec;
+            s.fresh[c] = o->lowShelf[c];
+        }
+        o->lowShelfIndex = next;
+    }
+    vek_oriel2_bass_lanes(s, in, out, nch, n, gain);
 }
 
 void high_shelf(VEK_Oriel2_Object* o, float* const* in, float* const* out, std::int32_t nch, std::int32_t n) {
@@ -201,36 +236,40 @@ std::int32_t VEK_Oriel2_Process(void* inst, float** in, float** out, std::int32_
     auto* o = static_cast<VEK_Oriel2_Object*>(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
     if (nch < 2 || nch > kOriel2Channels) return VEK_ERR_INVALID_ARG;
-    // The scratch planes, the cross-fade window and the block filter hold at most 256
-    // samples in steps of 8.
+    // The cross-fade window and the block filter hold at most 256 samples in steps of 8.
     if (n < 0 || n > kBlockMax || n % 8 != 0) return VEK_ERR_INVALID_ARG;
     if (!in || !out || !ws) return VEK_ERR_INVALID_ARG;
     for (std::int32_t c = 0; c < nch; ++c)
         if (!in[c] || !out[c]) return VEK_ERR_INVALID_ARG;
 
-    if (o->controls.mvDownstream == 0) {
-        const float g = static_cast<float>(std::pow(10.0, static_cast<double>(0.05f * o->work.masterVolumeDb)));
+    // The master volume scales the input in place; the volume-aware mode scales it as it
+    // reads it (the same products) and overwrites every in plane anyway.
+    const bool scale = o->controls.mvDownstream == 0;
+    const float g = scale ? static_cast<float>(std::pow(10.0, static_cast<double>(0.05f * o->work.masterVolumeDb)))
+                          : 1.0f;
+    if (o->controls.mode == VolumeAwareEQ && nch > 2) {
+        volume_aware(o, in, out, nch, n, scale ? &g : nullptr);
+        return VEK_OK;
+    }
+    if (scale)
         for (std::int32_t c = 0; c < nch; ++c)
             for (std::int32_t i = 0; i < n; ++i) in[c][i] *= g;
+    if (o->controls.mode == VolumeAwareEQ) {
+        // Scratch plane c starts at the first 16-byte boundary at or after ws + 4 c n; the
+        // DC remover writes all of it before the shelf reads it.
+        float* scratch[kOriel2Channels];
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(ws);
+        for (std::int32_t c = 0; c < nch; ++c) {
+            const std::uint64_t at = vek_round_up(base + std::uint64_t{4} * static_cast<std::uint32_t>(c * n), 16);
+            scratch[c] = reinterpret_cast<float*>(static_cast<std::uintptr_t>(at));
+        }
+        volume_aware_pair(o, in, out, scratch, nch, n);
+        return VEK_OK;
     }
-    // Scratch plane c starts at the first 16-byte boundary at or after ws + 4 c n.
-    float* scratch[kOriel2Channels];
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(ws);
-    for (std::int32_t c = 0; c < nch; ++c) {
-        const std::uint64_t at = vek_round_up(base + std::uint64_t{4} * static_cast<std::uint32_t>(c * n), 16);
-        scratch[c] = reinterpret_cast<float*>(static_cast<std::uintptr_t>(at));
-        std::memset(scratch[c], 0, static_cast<std::size_t>(n) * sizeof(float));
-    }
-    switch (o->controls.mode) {
-        case Bypass:
-            for (std::int32_t c = 0; c < nch; ++c) std::memmove(out[c], in[c], static_cast<std::size_t>(n) * sizeof(float));
-            break;
-        case VolumeAwareEQ:
-            volume_aware(o, in, out, scratch, nch, n);
-            break;
-        default:
-            high_shelf(o, in, out, nch, n);
-            break;
+    if (o->controls.mode == Bypass) {
+        for (std::int32_t c = 0; c < nch; ++c) std::memmove(out[c], in[c], static_cast<std::size_t>(n) * sizeof(float));
+    } else {
+        high_shelf(o, in, out, nch, n);
     }
     return VEK_OK;
 }

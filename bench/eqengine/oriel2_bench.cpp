@@ -5,10 +5,12 @@
 // Bound: a second-order section's recursion is a chain of dependent operations from one
 // output to the next (y = b0 x + s1; s1 = (b1 x - a1 y) + s2), so no block can beat one
 // 256-sample run of that recursion, BM_SectionRecursion, a plain scalar loop. The engine
-// runs the sections of all channels side by side, four to a vector, and the bass shelf a
-// few samples behind the DC remover and the delay path, so that their chains overlap:
-// the steady 2-channel block (6 sections) comes within a small factor of that one run,
-// and the 8-channel block (24 sections) is bound by arithmetic throughput instead.
+// runs two channels' DC removers and delay paths in one vector and their shelves a few
+// samples behind in another, so that their chains overlap: the steady 2-channel block (6
+// sections) comes within a small factor of that one run. From three channels on each
+// section kind of four channels shares a vector and every kind and group runs in one loop
+// over the samples; the 8-channel block (24 sections, 6 vectors) is then bound by the
+// number of vector instructions per sample, not by the chains.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
