@@ -186,9 +186,10 @@ inline std::uint32_t next_slot(const vek_flib_pfftfilter_f32_t* ring, std::uint3
 
 // Floats f0 .. f0 + len - 1 (below bin half) of K slots += X times K partitions; h and y
 // point at float f0 of theirs. Every pointer is taken to the end of the piece and walked
-// by one negative index, so that the loop keeps a single counter.
+// by one negative index, so that the loop keeps a single counter. The last piece (last:
+// f0 + len is float 2 half) ends at bin half, which its end pointers then take too.
 template <int K>
-inline void mac_pass(const float* X, std::uint32_t f0, std::uint32_t len, const float* const (&h)[K],
+inline void mac_pass(const float* X, std::uint32_t f0, std::uint32_t len, bool last, const float* const (&h)[K],
                      float* const (&y)[K]) {
     const std::ptrdiff_t n = len;
     const float* x = X + f0 + n;
@@ -204,12 +205,14 @@ inline void mac_pass(const float* X, std::uint32_t f0, std::uint32_t len, const 
 #pragma GCC unroll 4
         for (int k = 0; k < K; ++k) mac4(xr, xi, he[k] + f, ye[k] + f);
     }
+    if (last)
+        for (int k = 0; k < K; ++k) nyquist_mac(x, he[k], ye[k]);
 }
 
-// Floats f0 .. f0 + len - 1 (below bin half) of slot s + k += X times partition p + k of
-// ir, for p + k < ir->P: four partitions a pass, then two, then one, X split in
-// registers once per pass.
-void mac_piece(const float* X, std::uint32_t f0, std::uint32_t len, const vek_flib_pfftfilter_ir_f32_t* ir,
+// Floats f0 .. f0 + len - 1 (below bin half, and bin half too for the last piece) of
+// slot s + k += X times partition p + k of ir, for p + k < ir->P: four partitions a pass,
+// then two, then one, X split in registers once per pass.
+void mac_piece(const float* X, std::uint32_t f0, std::uint32_t len, bool last, const vek_flib_pfftfilter_ir_f32_t* ir,
                vek_flib_pfftfilter_f32_t* ring, std::uint32_t p, std::uint32_t s) {
     for (; p + 3 < ir->P; p += 4) {
         const float* h[4];
@@ -219,7 +222,7 @@ void mac_piece(const float* X, std::uint32_t f0, std::uint32_t len, const vek_fl
             y[k] = as_floats(ring->slots[s]) + f0;
             s = next_slot(ring, s);
         }
-        mac_pass<4>(X, f0, len, h, y);
+        mac_pass<4>(X, f0, len, last, h, y);
     }
     for (; p + 1 < ir->P; p += 2) {
         const float* h[2];
@@ -229,23 +232,12 @@ void mac_piece(const float* X, std::uint32_t f0, std::uint32_t len, const vek_fl
             y[k] = as_floats(ring->slots[s]) + f0;
             s = next_slot(ring, s);
         }
-        mac_pass<2>(X, f0, len, h, y);
+        mac_pass<2>(X, f0, len, last, h, y);
     }
     if (p < ir->P) {
         const float* h[1] = {static_cast<const float*>(ir->partitions[p]) + f0};
         float* y[1] = {as_floats(ring->slots[s]) + f0};
-        mac_pass<1>(X, f0, len, h, y);
-    }
-}
-
-// Bin half of every slot that ir reaches: slot (head + p) mod P += X[half] times
-// partition p.
-void mac_nyquist(const float* X, const vek_flib_pfftfilter_ir_f32_t* ir, vek_flib_pfftfilter_f32_t* ring) {
-    const std::uint32_t at = 2 * ring->half;
-    std::uint32_t s = ring->head;
-    for (std::uint32_t p = 0; p < ir->P; ++p) {
-        nyquist_mac(X + at, static_cast<const float*>(ir->partitions[p]) + at, as_floats(ring->slots[s]) + at);
-        s = next_slot(ring, s);
+        mac_pass<1>(X, f0, len, last, h, y);
     }
 }
 
@@ -255,9 +247,8 @@ void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const ve
     const std::uint32_t total = 2 * ring->half;
     for (std::uint32_t f0 = 0; f0 < total; f0 += kInputPieceFloats) {
         const std::uint32_t len = total - f0 < kInputPieceFloats ? total - f0 : kInputPieceFloats;
-        mac_piece(X, f0, len, ir, ring, 0, ring->head);
+        mac_piece(X, f0, len, f0 + len == total, ir, ring, 0, ring->head);
     }
-    mac_nyquist(X, ir, ring);
 }
 
 // The same for two responses of spectra into two distinct rings of the same FFT size:
@@ -270,6 +261,7 @@ void mac_input_spectra_pair(vek_flib_pfftfilter_f32_t* ring_a, vek_flib_pfftfilt
     const std::uint32_t common = ir_a->P < ir_b->P ? ir_a->P : ir_b->P;
     for (std::uint32_t f0 = 0; f0 < total; f0 += kInputPieceFloats) {
         const std::uint32_t len = total - f0 < kInputPieceFloats ? total - f0 : kInputPieceFloats;
+        const bool last = f0 + len == total;
         std::uint32_t sa = ring_a->head, sb = ring_b->head;
         std::uint32_t p = 0;
         for (; p + 1 < common; p += 2) {
@@ -283,7 +275,7 @@ void mac_input_spectra_pair(vek_flib_pfftfilter_f32_t* ring_a, vek_flib_pfftfilt
                 sa = next_slot(ring_a, sa);
                 sb = next_slot(ring_b, sb);
             }
-            mac_pass<4>(X, f0, len, h, y);
+            mac_pass<4>(X, f0, len, last, h, y);
         }
         if (p < common) {
             const float* h[2] = {static_cast<const float*>(ir_a->partitions[p]) + f0,
@@ -291,14 +283,12 @@ void mac_input_spectra_pair(vek_flib_pfftfilter_f32_t* ring_a, vek_flib_pfftfilt
             float* y[2] = {as_floats(ring_a->slots[sa]) + f0, as_floats(ring_b->slots[sb]) + f0};
             sa = next_slot(ring_a, sa);
             sb = next_slot(ring_b, sb);
-            mac_pass<2>(X, f0, len, h, y);
+            mac_pass<2>(X, f0, len, last, h, y);
             ++p;
         }
-        mac_piece(X, f0, len, ir_a, ring_a, p, sa);
-        mac_piece(X, f0, len, ir_b, ring_b, p, sb);
+        mac_piece(X, f0, len, last, ir_a, ring_a, p, sa);
+        mac_piece(X, f0, len, last, ir_b, ring_b, p, sb);
     }
-    mac_nyquist(X, ir_a, ring_a);
-    mac_nyquist(X, ir_b, ring_b);
 }
 
 // Taps of the last partition: L - (P - 1) * n, between 1 and n.
