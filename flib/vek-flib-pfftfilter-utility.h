@@ -13,7 +13,8 @@
 // Per block in the output-side mode: the caller transforms each input block with
 // vek_flib_fft_r_i_f32_t_forward_half_zero, calls convolution_input once per input with
 // that input's response (several inputs may share one ring; they then mix in the
-// frequency domain), and then convolution_output once, which overlap-adds the current
+// frequency domain; convolution_input_pair feeds one input to two rings, such as two
+// ears, in one pass), and then convolution_output once, which overlap-adds the current
 // slot into B output samples, clears it and advances the ring. The result is the exact
 // linear convolution: output block b depends on input blocks 0 .. b.
 //
