@@ -167,71 +167,127 @@ inline void mac4(__m128 xr, __m128 xi, const float* h, float* y) {
     _mm_store_ps(y + 4, _mm_add_ps(_mm_load_ps(y + 4), im));
 }
 
-// Floats of the input spectrum split at a time on the stack: the whole spectrum up to
-// blocks of 512 (4 KB), else pieces of that size.
+// Four bins of the interleaved spectrum at X, split into their real and imaginary parts.
+inline void load_split4(const float* X, __m128& xr, __m128& xi) {
+    const __m128 a = _mm_loadu_ps(X), b = _mm_loadu_ps(X + 4);
+    xr = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    xi = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Floats of the input spectrum that one round of passes covers (4 KB): the piece of X
+// stays in the first-level cache while every partition's bins of that piece pass
+// through. Blocks up to 512 take the whole spectrum in one piece.
 constexpr std::uint32_t kInputPieceFloats = 1024;
 
+// The slot after s.
+inline std::uint32_t next_slot(const vek_flib_pfftfilter_f32_t* ring, std::uint32_t s) {
+    return s + 1 == ring->P ? 0 : s + 1;
+}
+
+// Floats f0 .. f0 + len - 1 (below bin half) of K slots += X times K partitions; h and y
+// point at float f0 of theirs. Every pointer is taken to the end of the piece and walked
+// by one negative index, so that the loop keeps a single counter. The last piece (last:
+// f0 + len is float 2 half) ends at bin half, which its end pointers then take too.
+template <int K>
+inline void mac_pass(const float* X, std::uint32_t f0, std::uint32_t len, bool last, const float* const (&h)[K],
+                     float* const (&y)[K]) {
+    const std::ptrdiff_t n = len;
+    const float* x = X + f0 + n;
+    const float* he[K];
+    float* ye[K];
+    for (int k = 0; k < K; ++k) {
+        he[k] = h[k] + n;
+        ye[k] = y[k] + n;
+    }
+    for (std::ptrdiff_t f = -n; f < 0; f += 8) {
+        __m128 xr, xi;
+        load_split4(x + f, xr, xi);
+#pragma GCC unroll 4
+        for (int k = 0; k < K; ++k) mac4(xr, xi, he[k] + f, ye[k] + f);
+    }
+    if (last)
+        for (int k = 0; k < K; ++k) nyquist_mac(x, he[k], ye[k]);
+}
+
+// Floats f0 .. f0 + len - 1 (below bin half, and bin half too for the last piece) of
+// slot s + k += X times partition p + k of ir, for p + k < ir->P: four partitions a pass,
+// then two, then one, X split in registers once per pass.
+void mac_piece(const float* X, std::uint32_t f0, std::uint32_t len, bool last, const vek_flib_pfftfilter_ir_f32_t* ir,
+               vek_flib_pfftfilter_f32_t* ring, std::uint32_t p, std::uint32_t s) {
+    for (; p + 3 < ir->P; p += 4) {
+        const float* h[4];
+        float* y[4];
+        for (int k = 0; k < 4; ++k) {
+            h[k] = static_cast<const float*>(ir->partitions[p + k]) + f0;
+            y[k] = as_floats(ring->slots[s]) + f0;
+            s = next_slot(ring, s);
+        }
+        mac_pass<4>(X, f0, len, last, h, y);
+    }
+    for (; p + 1 < ir->P; p += 2) {
+        const float* h[2];
+        float* y[2];
+        for (int k = 0; k < 2; ++k) {
+            h[k] = static_cast<const float*>(ir->partitions[p + k]) + f0;
+            y[k] = as_floats(ring->slots[s]) + f0;
+            s = next_slot(ring, s);
+        }
+        mac_pass<2>(X, f0, len, last, h, y);
+    }
+    if (p < ir->P) {
+        const float* h[1] = {static_cast<const float*>(ir->partitions[p]) + f0};
+        float* y[1] = {as_floats(ring->slots[s]) + f0};
+        mac_pass<1>(X, f0, len, last, h, y);
+    }
+}
+
 // Slot (head + p) mod P += X times partition p of ir, for every partition of a response
-// of spectra. X is split once per piece of bins into a stack buffer that stays in the
-// first-level cache while every partition's bins of that piece pass through; each slot
-// receives one product per input, in call order.
+// of spectra, X interleaved as the caller holds it.
 void mac_input_spectra(vek_flib_pfftfilter_f32_t* ring, const float* X, const vek_flib_pfftfilter_ir_f32_t* ir) {
-    alignas(16) float xs[kInputPieceFloats];
     const std::uint32_t total = 2 * ring->half;
     for (std::uint32_t f0 = 0; f0 < total; f0 += kInputPieceFloats) {
         const std::uint32_t len = total - f0 < kInputPieceFloats ? total - f0 : kInputPieceFloats;
-        for (std::uint32_t f = 0; f < len; f += 8) {
-            const __m128 a = _mm_loadu_ps(X + f0 + f), b = _mm_loadu_ps(X + f0 + f + 4);
-            _mm_store_ps(xs + f, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-            _mm_store_ps(xs + f + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-        }
-        std::uint32_t s = ring->head;
+        mac_piece(X, f0, len, f0 + len == total, ir, ring, 0, ring->head);
+    }
+}
+
+// The same for two responses of spectra into two distinct rings of the same FFT size:
+// the partitions both responses have are taken two of each a pass, so that every four
+// bins of X split in registers feed four products; the rest of the longer response then
+// runs as above. Each slot receives the same single product as from mac_input_spectra.
+void mac_input_spectra_pair(vek_flib_pfftfilter_f32_t* ring_a, vek_flib_pfftfilter_f32_t* ring_b, const float* X,
+                            const vek_flib_pfftfilter_ir_f32_t* ir_a, const vek_flib_pfftfilter_ir_f32_t* ir_b) {
+    const std::uint32_t total = 2 * ring_a->half;
+    const std::uint32_t common = ir_a->P < ir_b->P ? ir_a->P : ir_b->P;
+    for (std::uint32_t f0 = 0; f0 < total; f0 += kInputPieceFloats) {
+        const std::uint32_t len = total - f0 < kInputPieceFloats ? total - f0 : kInputPieceFloats;
+        const bool last = f0 + len == total;
+        std::uint32_t sa = ring_a->head, sb = ring_b->head;
         std::uint32_t p = 0;
-        // Four partitions a pass, then two: the piece of X is loaded once for all.
-        for (; p + 3 < ir->P; p += 4) {
+        for (; p + 1 < common; p += 2) {
             const float* h[4];
             float* y[4];
-            for (int k = 0; k < 4; ++k) {
-                h[k] = static_cast<const float*>(ir->partitions[p + k]) + f0;
-                y[k] = as_floats(ring->slots[s]) + f0;
-                if (++s == ring->P) s = 0;
+            for (int k = 0; k < 2; ++k) {
+                h[2 * k] = static_cast<const float*>(ir_a->partitions[p + k]) + f0;
+                h[2 * k + 1] = static_cast<const float*>(ir_b->partitions[p + k]) + f0;
+                y[2 * k] = as_floats(ring_a->slots[sa]) + f0;
+                y[2 * k + 1] = as_floats(ring_b->slots[sb]) + f0;
+                sa = next_slot(ring_a, sa);
+                sb = next_slot(ring_b, sb);
             }
-            for (std::uint32_t f = 0; f < len; f += 8) {
-                const __m128 xr = _mm_load_ps(xs + f), xi = _mm_load_ps(xs + f + 4);
-                mac4(xr, xi, h[0] + f, y[0] + f);
-                mac4(xr, xi, h[1] + f, y[1] + f);
-                mac4(xr, xi, h[2] + f, y[2] + f);
-                mac4(xr, xi, h[3] + f, y[3] + f);
-            }
+            mac_pass<4>(X, f0, len, last, h, y);
         }
-        for (; p + 1 < ir->P; p += 2) {
-            const float* h0 = static_cast<const float*>(ir->partitions[p]) + f0;
-            const float* h1 = static_cast<const float*>(ir->partitions[p + 1]) + f0;
-            float* y0 = as_floats(ring->slots[s]) + f0;
-            if (++s == ring->P) s = 0;
-            float* y1 = as_floats(ring->slots[s]) + f0;
-            if (++s == ring->P) s = 0;
-            for (std::uint32_t f = 0; f < len; f += 8) {
-                const __m128 xr = _mm_load_ps(xs + f), xi = _mm_load_ps(xs + f + 4);
-                mac4(xr, xi, h0 + f, y0 + f);
-                mac4(xr, xi, h1 + f, y1 + f);
-            }
+        if (p < common) {
+            const float* h[2] = {static_cast<const float*>(ir_a->partitions[p]) + f0,
+                                 static_cast<const float*>(ir_b->partitions[p]) + f0};
+            float* y[2] = {as_floats(ring_a->slots[sa]) + f0, as_floats(ring_b->slots[sb]) + f0};
+            sa = next_slot(ring_a, sa);
+            sb = next_slot(ring_b, sb);
+            mac_pass<2>(X, f0, len, last, h, y);
+            ++p;
         }
-        if (p < ir->P) {
-            const float* h = static_cast<const float*>(ir->partitions[p]) + f0;
-            float* y = as_floats(ring->slots[s]) + f0;
-            for (std::uint32_t f = 0; f < len; f += 8) {
-                __m128 re, im;
-                cmul4(xs + f, h + f, re, im);
-                _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
-                _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
-            }
-        }
-    }
-    std::uint32_t s = ring->head;
-    for (std::uint32_t p = 0; p < ir->P; ++p) {
-        nyquist_mac(X + total, static_cast<const float*>(ir->partitions[p]) + total, as_floats(ring->slots[s]) + total);
-        if (++s == ring->P) s = 0;
+        mac_piece(X, f0, len, last, ir_a, ring_a, p, sa);
+        mac_piece(X, f0, len, last, ir_b, ring_b, p, sb);
     }
 }
 
@@ -333,22 +389,30 @@ std::int32_t vek_flib_pfftfilter_f32_t_reset(vek_flib_pfftfilter_f32_t* ring) {
     return 0;
 }
 
-std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32_t* ring, const fc32* X,
-                                                         const vek_flib_pfftfilter_ir_f32_t* ir,
-                                                         const vek_flib_fft_r_i_f32_t* fft, void* ws) {
+namespace {
+
+// Every refusal of convolution_input, before anything changes.
+std::int32_t check_output_side_input(const vek_flib_pfftfilter_f32_t* ring, const fc32* X,
+                                     const vek_flib_pfftfilter_ir_f32_t* ir, const vek_flib_fft_r_i_f32_t* fft,
+                                     const void* ws) {
     if (!ring_is_usable(ring) || !X || !ir_is_usable(ir)) return VEK_ERR_INVALID_ARG;
     if (!ir_fits_ring(ring, ir)) return VEK_ERR_INVALID_ARG;
-    const std::uint32_t n = bins(ring);
+    if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) return ir->ready == ir->P ? 0 : VEK_ERR_BAD_FORMAT;
+    if (!fft || !ws) return VEK_ERR_INVALID_ARG;
+    if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
+    return 0;
+}
 
+// convolution_input once its checks have passed.
+std::int32_t add_input(vek_flib_pfftfilter_f32_t* ring, const fc32* X, const vek_flib_pfftfilter_ir_f32_t* ir,
+                       const vek_flib_fft_r_i_f32_t* fft, void* ws) {
     if (ir->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) {
-        if (ir->ready != ir->P) return VEK_ERR_BAD_FORMAT;
         mac_input_spectra(ring, as_floats(X), ir);
         return 0;
     }
 
     // Types 0 and 1: transform each partition into the workspace's spectrum first.
-    if (!fft || !ws) return VEK_ERR_INVALID_ARG;
-    if (!fft_has_size(fft, ring->N)) return VEK_ERR_BAD_FORMAT;
+    const std::uint32_t n = bins(ring);
     const std::uint32_t transform = vek_flib_fft_r_i_f32_t_sizeof_workspace(ring->N);
     const std::uintptr_t spectrum_at = static_cast<std::uintptr_t>(
         vek_round_up(reinterpret_cast<std::uintptr_t>(ws) + transform, kBufferAlign));
@@ -369,6 +433,35 @@ std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32
                           ring->half);
     }
     return 0;
+}
+
+}  // namespace
+
+std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32_t* ring, const fc32* X,
+                                                         const vek_flib_pfftfilter_ir_f32_t* ir,
+                                                         const vek_flib_fft_r_i_f32_t* fft, void* ws) {
+    const std::int32_t rc = check_output_side_input(ring, X, ir, fft, ws);
+    if (rc < 0) return rc;
+    return add_input(ring, X, ir, fft, ws);
+}
+
+std::int32_t vek_flib_pfftfilter_f32_t_convolution_input_pair(vek_flib_pfftfilter_f32_t* ring_a,
+                                                              vek_flib_pfftfilter_f32_t* ring_b, const fc32* X,
+                                                              const vek_flib_pfftfilter_ir_f32_t* ir_a,
+                                                              const vek_flib_pfftfilter_ir_f32_t* ir_b,
+                                                              const vek_flib_fft_r_i_f32_t* fft, void* ws) {
+    std::int32_t rc = check_output_side_input(ring_a, X, ir_a, fft, ws);
+    if (rc < 0) return rc;
+    rc = check_output_side_input(ring_b, X, ir_b, fft, ws);
+    if (rc < 0) return rc;
+    if (ring_a != ring_b && ring_a->N == ring_b->N && ir_a->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32 &&
+        ir_b->type == VEK_FLIB_PFFTFILTER_IR_TYPE_FC32) {
+        mac_input_spectra_pair(ring_a, ring_b, as_floats(X), ir_a, ir_b);
+        return 0;
+    }
+    rc = add_input(ring_a, X, ir_a, fft, ws);
+    if (rc < 0) return rc;
+    return add_input(ring_b, X, ir_b, fft, ws);
 }
 
 std::int32_t vek_flib_pfftfilter_f32_t_convolution_output(vek_flib_pfftfilter_f32_t* ring, float* out,

@@ -13,7 +13,8 @@
 // Per block in the output-side mode: the caller transforms each input block with
 // vek_flib_fft_r_i_f32_t_forward_half_zero, calls convolution_input once per input with
 // that input's response (several inputs may share one ring; they then mix in the
-// frequency domain), and then convolution_output once, which overlap-adds the current
+// frequency domain; convolution_input_pair feeds one input to two rings, such as two
+// ears, in one pass), and then convolution_output once, which overlap-adds the current
 // slot into B output samples, clears it and advances the ring. The result is the exact
 // linear convolution: output block b depends on input blocks 0 .. b.
 //
@@ -103,6 +104,16 @@ std::int32_t vek_flib_pfftfilter_f32_t_reset(vek_flib_pfftfilter_f32_t* ring);
 std::int32_t vek_flib_pfftfilter_f32_t_convolution_input(vek_flib_pfftfilter_f32_t* ring, const fc32* X,
                                                          const vek_flib_pfftfilter_ir_f32_t* ir,
                                                          const vek_flib_fft_r_i_f32_t* fft, void* ws);
+// One spectrum into two rings, as a pair of ears takes it: the same as
+// convolution_input(ring_a, X, ir_a, fft, ws) followed by convolution_input(ring_b, X,
+// ir_b, fft, ws), bit for bit, except that every check on both is made before either ring
+// changes. With two distinct rings of one FFT size and two responses of spectra, X is
+// split once and every pass over it feeds both rings.
+std::int32_t vek_flib_pfftfilter_f32_t_convolution_input_pair(vek_flib_pfftfilter_f32_t* ring_a,
+                                                              vek_flib_pfftfilter_f32_t* ring_b, const fc32* X,
+                                                              const vek_flib_pfftfilter_ir_f32_t* ir_a,
+                                                              const vek_flib_pfftfilter_ir_f32_t* ir_b,
+                                                              const vek_flib_fft_r_i_f32_t* fft, void* ws);
 // Writes N/2 output samples (overlap-added with ola), clears the current slot and
 // advances head. A failed inverse is returned with ring, out and ola unchanged.
 std::int32_t vek_flib_pfftfilter_f32_t_convolution_output(vek_flib_pfftfilter_f32_t* ring, float* out,

@@ -94,12 +94,12 @@ std::int32_t VEK_OSSIA_ConvolveData(void* inst, const float* x, std::uint32_t n,
     vek_ossia::carve_transform_ws(c, n, vek_ossia::instance_geometry(o).convWs, w);
     std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(o->fft, x, w.spectrum, w.scratch);
     if (rc < 0) return rc;
-    const auto* X = reinterpret_cast<const fc32*>(w.spectrum);
-    for (int e = 0; e < 2; ++e) {
-        rc = vek_flib_pfftfilter_f32_t_convolution_input(o->rings[e], X, o->activeTable[2 * slot + e], nullptr,
-                                                         nullptr);
-        if (rc < 0) return rc;
-    }
+    // Both ears in one pass over the spectrum.
+    rc = vek_flib_pfftfilter_f32_t_convolution_input_pair(o->rings[0], o->rings[1],
+                                                          reinterpret_cast<const fc32*>(w.spectrum),
+                                                          o->activeTable[2 * slot], o->activeTable[2 * slot + 1],
+                                                          nullptr, nullptr);
+    if (rc < 0) return rc;
     return VEK_OK;
 }
 

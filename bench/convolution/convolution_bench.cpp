@@ -102,7 +102,9 @@ void measure(benchmark::State& state, const Material& m, Step step) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_Vektovra(benchmark::State& state) {
+// Our convolver as the headphone virtualizer drives it: one half-zero forward per input,
+// fed to both ears' rings at once (pair), or, for comparison, one call per ear.
+void run_vektovra(benchmark::State& state, bool pair) {
     const Material m(static_cast<std::uint32_t>(state.range(0)));
     Block fft_mem(vek_flib_fft_r_i_f32_t_sizeof_instance(kN));
     auto* fft = static_cast<vek_flib_fft_r_i_f32_t*>(fft_mem.data());
@@ -134,8 +136,12 @@ void BM_Vektovra(benchmark::State& state) {
         for (int i = 0; i < kInputs; ++i) {
             rc |= vek_flib_fft_r_i_f32_t_forward_half_zero(fft, m.input[i].data() + std::size_t(b) * kB,
                                                            reinterpret_cast<float*>(X), ws.data());
-            for (int e = 0; e < kEars; ++e)
-                rc |= vek_flib_pfftfilter_f32_t_convolution_input(ring[e], X, ir[i][e], fft, ws.data());
+            if (pair)
+                rc |= vek_flib_pfftfilter_f32_t_convolution_input_pair(ring[0], ring[1], X, ir[i][0], ir[i][1], fft,
+                                                                       ws.data());
+            else
+                for (int e = 0; e < kEars; ++e)
+                    rc |= vek_flib_pfftfilter_f32_t_convolution_input(ring[e], X, ir[i][e], fft, ws.data());
         }
         for (int e = 0; e < kEars; ++e)
             rc |= vek_flib_pfftfilter_f32_t_convolution_output(ring[e], out[e].data(), ola[e].data(), fft,
@@ -144,7 +150,10 @@ void BM_Vektovra(benchmark::State& state) {
     });
     if (rc != 0) state.SkipWithError("convolution call failed");
 }
+void BM_Vektovra(benchmark::State& state) { run_vektovra(state, true); }
+void BM_VektovraPerEar(benchmark::State& state) { run_vektovra(state, false); }
 BENCHMARK(BM_Vektovra)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536);
+BENCHMARK(BM_VektovraPerEar)->Arg(1024)->Arg(4096)->Arg(16384)->Arg(65536);
 
 #if defined(VEK_HAVE_FFTW)
 // Uniformly partitioned convolver on FFTW, written the way a user would write it for

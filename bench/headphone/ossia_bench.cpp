@@ -3,7 +3,7 @@
 //
 // - Process with the headphone EQ and the reverb off: exactly the binaural convolution,
 //   compared with the same work done through the partitioned convolution directly in this
-//   binary (8 forward transforms, 16 accumulations, 2 inverse transforms);
+//   binary (8 forward transforms, 8 accumulations into both ears, 2 inverse transforms);
 // - Process with the headphone EQ (128 taps) and the reverb on, the full path;
 // - the downmix fallback;
 // - ffmpeg's headphone filter on the same 7.1 signal and the same responses (one
@@ -197,7 +197,8 @@ void BM_OssiaLoadRoom(benchmark::State& state) {
 BENCHMARK(BM_OssiaLoadRoom)->Unit(benchmark::kMicrosecond);
 
 // The same convolution through the partitioned convolution directly: one ring per ear,
-// 16 responses, one forward transform per input and one inverse per ear.
+// 16 responses, one forward transform per input fed to both ears at once, and one inverse
+// per ear.
 void BM_FlibConvolutionDirect(benchmark::State& state) {
     const std::uint32_t N = 2 * kB;
     Aligned fftMem(vek_flib_fft_r_i_f32_t_sizeof_instance(N));
@@ -232,9 +233,9 @@ void BM_FlibConvolutionDirect(benchmark::State& state) {
         for (int c = 0; c < kCh; ++c) {
             auto* X = reinterpret_cast<float*>(spectrum.p);
             vek_flib_fft_r_i_f32_t_forward_half_zero(fft, input[c].data() + at, X, ws.p);
-            for (int e = 0; e < 2; ++e)
-                vek_flib_pfftfilter_f32_t_convolution_input(ring[e], reinterpret_cast<const fc32*>(X), ir[c][e],
-                                                            nullptr, nullptr);
+            // Both ears at once, as Process feeds them.
+            vek_flib_pfftfilter_f32_t_convolution_input_pair(ring[0], ring[1], reinterpret_cast<const fc32*>(X),
+                                                             ir[c][0], ir[c][1], nullptr, nullptr);
         }
         for (int e = 0; e < 2; ++e)
             vek_flib_pfftfilter_f32_t_convolution_output(ring[e], out[e].data(), ola[e].data(), fft, ws.p);

@@ -149,6 +149,104 @@ TEST(PfftArithmetic, OutputSideEqualsTheInterleavedOneInputAtATimeSum) {
     }
 }
 
+// One spectrum into two rings at once, as the two ears take it: each ring must render bit
+// for bit as the interleaved model fed one input at a time. Rings of different lengths,
+// responses of different partition counts (either one longer, odd counts, shorter than
+// the ring), blocks whose spectrum is split in more than one piece, responses of samples
+// (which take one ring after the other) and the same ring given twice.
+TEST(PfftArithmetic, PairInputEqualsTheInterleavedModelForEachRing) {
+    struct Input {
+        std::uint32_t La, Lb;
+        std::uint8_t ta, tb;
+    };
+    const struct {
+        std::uint32_t B, ring_a, ring_b;
+        bool same;
+        std::vector<Input> inputs;
+    } cases[] = {
+        {8, 20, 33, false, {{20, 33, kFc32, kFc32}, {7, 1, kFc32, kFc32}, {17, 33, kFc32, kFc32}}},
+        {8, 41, 9, false, {{41, 9, kFc32, kFc32}, {25, 9, kFc32, kFc32}}},
+        {32,
+         100,
+         100,
+         false,
+         {{100, 100, kFc32, kFc32}, {33, 96, kFc32, kFc32}, {96, 33, kFc32, kFc32}, {1, 64, kFc32, kFc32},
+          {100, 77, kF32, kFc32}, {65, 100, kFc32, kI16}, {99, 99, kFc32, kFc32}}},
+        {32, 160, 100, false, {{160, 100, kFc32, kFc32}, {129, 31, kFc32, kFc32}, {5, 97, kFc32, kFc32}}},
+        {32, 100, 100, true, {{100, 37, kFc32, kFc32}, {64, 100, kFc32, kFc32}, {100, 100, kF32, kFc32}}},
+        {512, 1024, 1024, false, {{1024, 1024, kFc32, kFc32}, {1023, 1000, kFc32, kFc32}, {513, 1024, kFc32, kFc32}}},
+        {1024, 3000, 1025, false, {{3000, 1025, kFc32, kFc32}, {1025, 7, kFc32, kFc32}, {7, 1024, kFc32, kFc32}}},
+    };
+    std::uint32_t seed = 700;
+    for (const auto& c : cases) {
+        const std::size_t M = c.inputs.size();
+        SCOPED_TRACE(::testing::Message() << "B " << c.B << " rings " << c.ring_a << ", " << c.ring_b
+                                          << (c.same ? " (one ring twice)" : ""));
+        const std::uint32_t N = 2 * c.B;
+        Fft fft(N);
+        Ring ring_a(c.ring_a, c.B), ring_b(c.ring_b, c.B);
+        vek_flib_pfftfilter_f32_t* rb = c.same ? ring_a.ring : ring_b.ring;
+        InterleavedRing model_a(vek_flib_pfft_get_partition_count(c.ring_a, c.B), c.B);
+        InterleavedRing model_b(vek_flib_pfft_get_partition_count(c.ring_b, c.B), c.B);
+        GuardedBlock ws(vek_flib_pfftfilter_f32_t_sizeof_workspace(c.B, kF32), 4);
+        std::vector<std::unique_ptr<Ir>> ir_a, ir_b;
+        std::vector<std::vector<std::vector<float>>> H_a, H_b;
+        std::vector<std::vector<float>> x;
+        for (const Input& in : c.inputs) {
+            for (int side = 0; side < 2; ++side) {
+                const std::uint32_t L = side ? in.Lb : in.La;
+                const std::uint8_t type = side ? in.tb : in.ta;
+                const Response r = random_response(L, type, ++seed);
+                auto ir = std::make_unique<Ir>(L, c.B, type);
+                ASSERT_EQ(vek_flib_pfftfilter_ir_f32_t_set_ir(ir->ir, r.taps(type), r.exponent, fft.inst, ws.data()),
+                          0);
+                (side ? H_b : H_a).push_back(partition_spectra(r, type, c.B, fft));
+                (side ? ir_b : ir_a).push_back(std::move(ir));
+            }
+            x.push_back(random_signal(3 * c.B + 5 * x.size() + 1, ++seed));
+        }
+        const std::size_t blocks = (3 * c.B + 5 * M + std::max(c.ring_a, c.ring_b)) / c.B + 2;
+        GuardedBuffer<fc32> X(c.B + 1);
+        GuardedBuffer<float> out_a(c.B), ola_a(c.B), out_b(c.B), ola_b(c.B);
+        ola_a.fill(0.0f);
+        ola_b.fill(0.0f);
+        std::vector<float> block(c.B), X_model(N + 2), model_out(c.B), model_ola_a(c.B, 0.0f), model_ola_b(c.B, 0.0f);
+        for (std::size_t b = 0; b < blocks; ++b) {
+            for (std::size_t i = 0; i < M; ++i) {
+                for (std::uint32_t n = 0; n < c.B; ++n) {
+                    const std::size_t at = b * c.B + n;
+                    block[n] = at < x[i].size() ? x[i][at] : 0.0f;
+                }
+                ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward_half_zero(fft.inst, block.data(),
+                                                                   reinterpret_cast<float*>(X.data()), ws.data()),
+                          0);
+                std::memcpy(X_model.data(), X.data(), sizeof(float) * (N + 2));
+                ASSERT_EQ(vek_flib_pfftfilter_f32_t_convolution_input_pair(ring_a.ring, rb, X.data(), ir_a[i]->ir,
+                                                                           ir_b[i]->ir, fft.inst, ws.data()),
+                          0);
+                model_a.input(X_model.data(), H_a[i]);
+                (c.same ? model_a : model_b).input(X_model.data(), H_b[i]);
+                X.fill(fc32{1e30f, -1e30f});
+            }
+            ASSERT_EQ(vek_flib_pfftfilter_f32_t_convolution_output(ring_a.ring, out_a.data(), ola_a.data(), fft.inst,
+                                                                   ws.data()),
+                      0);
+            model_a.output(fft, model_out.data(), model_ola_a.data());
+            ASSERT_TRUE(bitwise_equal({out_a.data(), c.B}, model_out)) << "ring a, block " << b;
+            if (c.same) continue;
+            ASSERT_EQ(vek_flib_pfftfilter_f32_t_convolution_output(ring_b.ring, out_b.data(), ola_b.data(), fft.inst,
+                                                                   ws.data()),
+                      0);
+            model_b.output(fft, model_out.data(), model_ola_b.data());
+            ASSERT_TRUE(bitwise_equal({out_b.data(), c.B}, model_out)) << "ring b, block " << b;
+        }
+        EXPECT_TRUE(ring_a.mem.GuardsIntact());
+        EXPECT_TRUE(ring_b.mem.GuardsIntact());
+        EXPECT_TRUE(ws.GuardsIntact());
+        EXPECT_TRUE(X.GuardsIntact());
+    }
+}
+
 TEST(PfftArithmetic, InputSideEqualsTheInterleavedSumOverPartitions) {
     const struct {
         std::uint32_t B, L;
