@@ -1,6 +1,6 @@
 // The power-of-two real cores with SSE: the bit-reversal permutation without branches
-// (or, out of place, folded into the first pass), the first four radix-2 stages fused
-// into one pass over blocks of four 16-sample groups side by side (one per lane), and
+// (or, out of place, folded into the first pass), the first four (or five) radix-2 stages
+// fused into one pass over blocks of four 16-sample groups side by side (one per lane), and
 // the later stages vectorised along the butterfly index, two stages per pass. Every
 // butterfly performs the same float operations as the scalar form (merge_group on
 // floats), so the two give the same bits.
@@ -22,7 +22,6 @@ using V = __m128;
 #define VEK_FFT_LAMBDA_INLINE __attribute__((always_inline))
 
 VEK_FFT_INLINE V splat(float v) { return _mm_set1_ps(v); }
-constexpr auto kSplat = [](float v) { return _mm_set1_ps(v); };
 VEK_FFT_INLINE V reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
 // d[i] <-> d[bitrev[i]] for every pair, with the swap partner chosen by a select so that
@@ -52,21 +51,85 @@ void permute_half_zero(std::uint32_t N, float* d, const std::uint32_t* bitrev) {
     for (std::uint32_t i = 1; i < N; i += 2) d[i] = 0.0f;
 }
 
-// Stages 2, 4, 8 and 16 of a 16-sample group on vectors: v[e] holds position e of four
-// groups side by side.
-VEK_FFT_INLINE void first_stages_block(V* v, const fc32* tw) {
-#pragma GCC unroll 8
-    for (int e = 0; e < 16; e += 2) {
-        const V a = v[e];
-        const V c = v[e + 1];
-        v[e] = a + c;
-        v[e + 1] = a - c;
+// The twiddles of the first pass's stages 8, 16 and 32 (table entries 0 .. 10), their
+// real and imaginary parts each splatted across a vector: from the table at each use, or
+// once per pass into an array when the pass has blocks enough to repay it (count
+// entries; the others are not read).
+struct TableTwiddles {
+    const fc32* w;
+    VEK_FFT_INLINE V re(int i) const { return splat(w[i].re); }
+    VEK_FFT_INLINE V im(int i) const { return splat(w[i].im); }
+};
+
+struct SplatTwiddles {
+    V re_[11];
+    V im_[11];
+    VEK_FFT_INLINE SplatTwiddles(const fc32* w, int count) {
+        for (int i = 0; i < count; ++i) {
+            re_[i] = splat(w[i].re);
+            im_[i] = splat(w[i].im);
+        }
     }
-#pragma GCC unroll 4
-    for (int g = 0; g < 16; g += 4) merge_group(v + g, 4, tw, kSplat);
-    merge_group(v, 8, tw, kSplat);
-    merge_group(v + 8, 8, tw, kSplat);
-    merge_group(v, 16, tw + 1, kSplat);
+    VEK_FFT_INLINE V re(int i) const { return re_[i]; }
+    VEK_FFT_INLINE V im(int i) const { return im_[i]; }
+};
+
+// merge_group on vectors with the stage's twiddles w(s,k) at tw.re(at + k - 1) and
+// tw.im(at + k - 1): the same operations, so the same bits.
+template <class Tw>
+VEK_FFT_INLINE void merge_vec(V* g, std::uint32_t s, const Tw& tw, int at) {
+    const std::uint32_t h = s / 2;
+    const std::uint32_t q = s / 4;
+    const V e0 = g[0];
+    const V o0 = g[h];
+    g[0] = e0 + o0;
+    g[h] = e0 - o0;
+    g[h + q] = -g[h + q];
+#pragma GCC unroll 16
+    for (std::uint32_t k = 1; k < q; ++k) {
+        const V wr = tw.re(at + static_cast<int>(k) - 1);
+        const V wi = tw.im(at + static_cast<int>(k) - 1);
+        const V er = g[k];
+        const V ei = g[h - k];
+        const V orr = g[h + k];
+        const V oi = g[s - k];
+        const V tr = wr * orr - wi * oi;
+        const V ti = wr * oi + wi * orr;
+        g[k] = er + tr;
+        g[h - k] = er - tr;
+        g[h + k] = ti - ei;
+        g[s - k] = ei + ti;
+    }
+}
+
+// The size from which the first pass splats its twiddles once rather than at each use
+// (below it the pass has too few blocks to repay the setup).
+constexpr std::uint32_t kSplatOnceFrom = 512;
+
+// Stages 2 and 4 of four adjacent positions.
+VEK_FFT_INLINE void first_four(V* v) {
+    const V a0 = v[0] + v[1];
+    const V a1 = v[0] - v[1];
+    const V b0 = v[2] + v[3];
+    const V b1 = v[2] - v[3];
+    v[0] = a0 + b0;
+    v[1] = a1;
+    v[2] = a0 - b0;
+    v[3] = -b1;
+}
+
+// Stages 2, 4, 8 and 16 of a 16-sample group on vectors: v[e] holds position e of four
+// groups side by side. Each half runs to the end of stage 8 before the other starts, so
+// that fewer values are live at once.
+template <class Tw>
+VEK_FFT_INLINE void first_stages_block(V* v, const Tw& tw) {
+#pragma GCC unroll 2
+    for (int half = 0; half < 16; half += 8) {
+        first_four(v + half);
+        first_four(v + half + 4);
+        merge_vec(v + half, 8, tw, 0);
+    }
+    merge_vec(v, 16, tw, 1);
 }
 
 // Transposes v[4c .. 4c + 3] for c = 0 .. 3 and stores lane l's 16 values at group[l].
@@ -86,7 +149,8 @@ VEK_FFT_INLINE void store_groups(V* v, float* const group[4]) {
 }
 
 // Stages 2 .. 16 of a permuted sequence in place, on blocks of four adjacent groups.
-void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
+template <class Tw>
+void first_stages_x4_with(std::uint32_t N, float* d, const Tw& ft) {
     for (std::uint32_t b = 0; b < N; b += 64) {
         float* p = d + b;
         V v[16];
@@ -102,9 +166,17 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
             v[4 * c + 2] = r2;
             v[4 * c + 3] = r3;
         }
-        first_stages_block(v, tw);
+        first_stages_block(v, ft);
         float* const group[4] = {p, p + 16, p + 32, p + 48};
         store_groups(v, group);
+    }
+}
+
+void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
+    if (N >= kSplatOnceFrom) {
+        first_stages_x4_with(N, d, SplatTwiddles(tw, 4));
+    } else {
+        first_stages_x4_with(N, d, TableTwiddles{tw});
     }
 }
 
@@ -119,8 +191,8 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
 // With wide (and N >= 128) the blocks t and t + M/8 (t < M/8) go together: G is even and
 // the second block holds the groups G + 1, ..., the odd halves of the 32-value groups
 // that the first block's groups begin, so stage 32 runs on them in registers as well.
-template <class Load>
-std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
+template <class Load, class Tw>
+std::uint32_t first_stages_with(std::uint32_t N, float* d, const Tw& ft,
                                 const std::uint32_t* bitrev, Load load, bool wide) {
     static constexpr std::uint32_t kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14,
                                                 1, 9, 5, 13, 3, 11, 7, 15};
@@ -133,9 +205,9 @@ std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
 #pragma GCC unroll 16
             for (int e = 0; e < 16; ++e)
                 v[16 + e] = load(kRev4[e], kRev4[e] * M + 4 * t + M / 2);
-            first_stages_block(v, tw);
-            first_stages_block(v + 16, tw);
-            merge_group(v, 32, tw + 4, kSplat);
+            first_stages_block(v, ft);
+            first_stages_block(v + 16, ft);
+            merge_vec(v, 32, ft, 4);
             const std::uint32_t G = bitrev[t] >> 6;
             float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
                                      d + 16 * (G + 3 * M / 4)};
@@ -149,13 +221,21 @@ std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
         V v[16];
 #pragma GCC unroll 16
         for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e], kRev4[e] * M + 4 * t);
-        first_stages_block(v, tw);
+        first_stages_block(v, ft);
         const std::uint32_t G = bitrev[t] >> 6;  // rev(4t) over log2 M bits
         float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
                                  d + 16 * (G + 3 * M / 4)};
         store_groups(v, group);
     }
     return 32;
+}
+
+template <class Load>
+std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
+                                const std::uint32_t* bitrev, Load load, bool wide) {
+    if (N >= kSplatOnceFrom)
+        return first_stages_with(N, d, SplatTwiddles(tw, 11), bitrev, load, wide);
+    return first_stages_with(N, d, TableTwiddles{tw}, bitrev, load, wide);
 }
 
 // The first passes with plain loads always take stage 32 as well. Those with the
