@@ -346,6 +346,16 @@ struct PairAt {
         load_twiddles_reversed(v, vr, vi);
         dn = butterfly4(f0.b, f0.c, f1.b, f1.c, vr, vi);  // h - k
     }
+    // The same with the stage-2s twiddles already loaded (ur, ui for k; vr, vi for h - k).
+    VEK_FFT_INLINE void run(const float* a, const float* b, V wr, V wi, V ur, V ui, V vr, V vi,
+                            Four& up, Four& dn) const {
+        const Four f0 = butterfly4(_mm_loadu_ps(a), reverse(_mm_loadu_ps(b)), _mm_loadu_ps(a + h),
+                                   reverse(_mm_loadu_ps(b + h)), wr, wi);
+        const Four f1 = butterfly4(_mm_loadu_ps(a + s), reverse(_mm_loadu_ps(b + s)),
+                                   _mm_loadu_ps(a + sh), reverse(_mm_loadu_ps(b + sh)), wr, wi);
+        up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);
+        dn = butterfly4(f0.b, f0.c, f1.b, f1.c, vr, vi);
+    }
     VEK_FFT_INLINE void store(float* a, float* b, const Four& up, const Four& dn) const {
         _mm_storeu_ps(a, up.a);
         _mm_storeu_ps(b, reverse(dn.a));
@@ -388,14 +398,13 @@ struct PairEdges {
     float bin0, bin_s, re_h, im_h, re_q, im_q, re_sq, im_sq;
 };
 
-VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, const fc32* w2) {
+VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, fc32 w) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
     const float a0 = P[0] + P[h];
     const float b0 = P[0] - P[h];
     const float a1 = P[s] + P[s + h];
     const float b1 = P[s] - P[s + h];
-    const fc32 w = w2[q - 1];
     const float er = P[q];
     const float ei = -P[h + q];
     const float orr = P[s + q];
@@ -406,17 +415,21 @@ VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, const fc32*
 }
 
 // The in-place pair pass; its last block covers k = q and runs first, as in stage_x4.
+// The twiddles of the edge term and of the last block are the same in every group.
 void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
-    for (std::uint32_t i = 0; i < N; i += 2 * s) {
-        float* P = d + i;
-        const PairEdges e = pair_edges(P, s, w2);
-        V wr, wi;
+    const fc32 wq = w2[q - 1];
+    V wr, wi, ur, ui, vr, vi;
+    load_last_twiddles(ws, q, wr, wi);
+    load_twiddles(w2 + q - 4, ur, ui);
+    load_twiddles_reversed(w2 + h - q - 1, vr, vi);
+    const PairAt at = pair_at(s);
+    float* const end = d + N;
+    for (float* P = d; P < end; P += 2 * s) {
+        const PairEdges e = pair_edges(P, s, wq);
         Four up, dn;
-        load_last_twiddles(ws, q, wr, wi);
-        const PairAt at = pair_at(s);
-        at.run(P + q - 3, P + h - q, wr, wi, w2 + q - 4, w2 + h - q - 1, up, dn);
+        at.run(P + q - 3, P + h - q, wr, wi, ur, ui, vr, vi, up, dn);
         at.store(P + q - 3, P + h - q, up, dn);
         P[0] = e.bin0;
         P[s] = e.bin_s;
@@ -471,7 +484,7 @@ void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
     const std::uint32_t s = N / 2;
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
-    const PairEdges e = pair_edges(P, s, w2);
+    const PairEdges e = pair_edges(P, s, w2[q - 1]);
     sink.one(0, e.bin0, 0.0f);
     sink.one(s, e.bin_s, 0.0f);
     sink.one(h, e.re_h, e.im_h);
