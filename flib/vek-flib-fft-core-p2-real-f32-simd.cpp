@@ -414,32 +414,54 @@ VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, fc32 w) {
     return PairEdges{a0 + a1, a0 - a1, b0, -b1, er + tr, ei + ti, er - tr, ti - ei};
 }
 
-// The in-place pair pass; its last block covers k = q and runs first, as in stage_x4.
-// The twiddles of the edge term and of the last block are the same in every group.
+// Floats of a stretch of groups that the in-place pair pass finishes before the next
+// (16 KB, so that a stretch stays in the first-level cache).
+constexpr std::uint32_t kPairStretch = 4096;
+
+// The in-place pair pass. Each group's edge terms and last block (which covers k = q and
+// so writes the edge positions, replaced afterwards) come first, then the ordinary
+// blocks, block k of every group of a stretch in turn so that its twiddles are loaded
+// once for all of them. No two of these touch the same position.
 void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
-    const fc32 wq = w2[q - 1];
-    V wr, wi, ur, ui, vr, vi;
-    load_last_twiddles(ws, q, wr, wi);
-    load_twiddles(w2 + q - 4, ur, ui);
-    load_twiddles_reversed(w2 + h - q - 1, vr, vi);
     const PairAt at = pair_at(s);
-    float* const end = d + N;
-    for (float* P = d; P < end; P += 2 * s) {
-        const PairEdges e = pair_edges(P, s, wq);
-        Four up, dn;
-        at.run(P + q - 3, P + h - q, wr, wi, ur, ui, vr, vi, up, dn);
-        at.store(P + q - 3, P + h - q, up, dn);
-        P[0] = e.bin0;
-        P[s] = e.bin_s;
-        P[h] = e.re_h;
-        P[s + h] = e.im_h;
-        P[q] = e.re_q;
-        P[2 * s - q] = e.im_q;
-        P[s - q] = e.re_sq;
-        P[s + q] = e.im_sq;
-        pair_blocks(P, s, ws, w2);
+    const std::uint32_t stretch = 2 * s >= kPairStretch ? 2 * s : kPairStretch;
+    for (std::uint32_t i0 = 0; i0 < N; i0 += stretch) {
+        float* const begin = d + i0;
+        float* const end = d + (N - i0 < stretch ? N : i0 + stretch);
+        {
+            const fc32 wq = w2[q - 1];
+            V wr, wi, ur, ui, vr, vi;
+            load_last_twiddles(ws, q, wr, wi);
+            load_twiddles(w2 + q - 4, ur, ui);
+            load_twiddles_reversed(w2 + h - q - 1, vr, vi);
+            for (float* P = begin; P < end; P += 2 * s) {
+                const PairEdges e = pair_edges(P, s, wq);
+                Four up, dn;
+                at.run(P + q - 3, P + h - q, wr, wi, ur, ui, vr, vi, up, dn);
+                at.store(P + q - 3, P + h - q, up, dn);
+                P[0] = e.bin0;
+                P[s] = e.bin_s;
+                P[h] = e.re_h;
+                P[s + h] = e.im_h;
+                P[q] = e.re_q;
+                P[2 * s - q] = e.im_q;
+                P[s - q] = e.re_sq;
+                P[s + q] = e.im_sq;
+            }
+        }
+        for (std::uint32_t k = 1; k < q - 3; k += 4) {
+            V wr, wi, ur, ui, vr, vi;
+            load_twiddles(ws + k - 1, wr, wi);
+            load_twiddles(w2 + k - 1, ur, ui);
+            load_twiddles_reversed(w2 + h - k - 4, vr, vi);
+            for (float* P = begin; P < end; P += 2 * s) {
+                Four up, dn;
+                at.run(P + k, P + h - k - 3, wr, wi, ur, ui, vr, vi, up, dn);
+                at.store(P + k, P + h - k - 3, up, dn);
+            }
+        }
     }
 }
 
