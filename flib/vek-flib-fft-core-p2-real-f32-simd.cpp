@@ -633,16 +633,23 @@ VEK_FFT_INLINE V hartley4(std::uint32_t N, Spectrum in, std::uint32_t row, std::
     return v;
 }
 
-// Re - Im and Re + Im of bins k .. k + 3 of a half spectrum. Interleaved bins take the
-// horizontal subtract and add of SSE3, which form the same differences and sums.
+// Re - Im and Re + Im of bins k .. k + 3 of a half spectrum. Interleaved bins are split
+// into their real and imaginary parts by two shuffles (cheaper here than the horizontal
+// subtract and add, which form the same differences and sums).
 struct InterleavedLoad {
     InterleavedSpectrumIn in;
+    static VEK_FFT_INLINE V re4(V a, V b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)); }
+    static VEK_FFT_INLINE V im4(V a, V b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)); }
     float re(std::uint32_t k) const { return in.re(k); }
     VEK_FFT_INLINE V diff4(std::uint32_t k) const {
-        return _mm_hsub_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
+        const V a = _mm_loadu_ps(in.p + 2 * k);
+        const V b = _mm_loadu_ps(in.p + 2 * k + 4);
+        return re4(a, b) - im4(a, b);
     }
     VEK_FFT_INLINE V sum4(std::uint32_t k) const {
-        return _mm_hadd_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
+        const V a = _mm_loadu_ps(in.p + 2 * k);
+        const V b = _mm_loadu_ps(in.p + 2 * k + 4);
+        return re4(a, b) + im4(a, b);
     }
 };
 
