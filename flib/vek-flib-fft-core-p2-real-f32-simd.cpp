@@ -20,6 +20,9 @@ using V = __m128;
 // in registers.
 #define VEK_FFT_INLINE inline __attribute__((always_inline))
 #define VEK_FFT_LAMBDA_INLINE __attribute__((always_inline))
+// The passes start on a cache-line boundary: at the small sizes their speed was seen to
+// shift with where they happened to be placed.
+#define VEK_FFT_PASS __attribute__((aligned(64)))
 
 VEK_FFT_INLINE V splat(float v) { return _mm_set1_ps(v); }
 VEK_FFT_INLINE V reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
@@ -105,6 +108,8 @@ VEK_FFT_INLINE void merge_vec(V* g, std::uint32_t s, const Tw& tw, int at) {
 // The size from which the first pass splats its twiddles once rather than at each use
 // (below it the pass has too few blocks to repay the setup).
 constexpr std::uint32_t kSplatOnceFrom = 512;
+// The same for the half-zero first pass, whose zero half leaves it less to do per block.
+constexpr std::uint32_t kHalfSplatOnceFrom = 1024;
 
 // Stages 2 and 4 of four adjacent positions.
 VEK_FFT_INLINE void first_four(V* v) {
@@ -231,9 +236,10 @@ std::uint32_t first_stages_with(std::uint32_t N, float* d, const Tw& ft,
 }
 
 template <class Load>
-std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
-                                const std::uint32_t* bitrev, Load load, bool wide) {
-    if (N >= kSplatOnceFrom)
+VEK_FFT_PASS std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
+                                             const std::uint32_t* bitrev, Load load, bool wide,
+                                             std::uint32_t splat_from = kSplatOnceFrom) {
+    if (N >= splat_from)
         return first_stages_with(N, d, SplatTwiddles(tw, 11), bitrev, load, wide);
     return first_stages_with(N, d, TableTwiddles{tw}, bitrev, load, wide);
 }
@@ -422,7 +428,8 @@ constexpr std::uint32_t kPairStretch = 4096;
 // so writes the edge positions, replaced afterwards) come first, then the ordinary
 // blocks, block k of every group of a stretch in turn so that its twiddles are loaded
 // once for all of them. No two of these touch the same position.
-void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2) {
+VEK_FFT_PASS void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws,
+                                const fc32* w2) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
     const PairAt at = pair_at(s);
@@ -587,8 +594,8 @@ struct FoldSink {
 // Stages s0 .. N (s0 = 32 or 64), two at a time while two remain; the last pass stores
 // in place or hands its bins to the sink.
 template <class Sink>
-void later_stages(std::uint32_t N, float* d, const fc32* tw, Sink sink,
-                  std::uint32_t s0 = 32) {
+VEK_FFT_PASS void later_stages(std::uint32_t N, float* d, const fc32* tw, Sink sink,
+                               std::uint32_t s0 = 32) {
     constexpr bool kInPlace = std::is_same_v<Sink, InPlace>;
     std::uint32_t off = s0 == 32 ? 1 + 3 : 1 + 3 + 7;  // past stages 8 .. s0/2
     std::uint32_t s = s0;
@@ -712,7 +719,8 @@ void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
     const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     };
-    const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev, half, true);
+    const std::uint32_t s0 =
+        first_stages_from(N, data, twiddles, bitrev, half, true, kHalfSplatOnceFrom);
     later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
@@ -760,7 +768,8 @@ void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const
     const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     };
-    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev, half, true);
+    const std::uint32_t s0 =
+        first_stages_from(N, W, twiddles, bitrev, half, true, kHalfSplatOnceFrom);
     later_stages(N, W, twiddles, InterleavedSink{out.p, N}, s0);
 }
 
