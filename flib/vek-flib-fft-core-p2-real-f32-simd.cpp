@@ -427,7 +427,8 @@ constexpr std::uint32_t kPairStretch = 4096;
 // The in-place pair pass. Each group's edge terms and last block (which covers k = q and
 // so writes the edge positions, replaced afterwards) come first, then the ordinary
 // blocks, block k of every group of a stretch in turn so that its twiddles are loaded
-// once for all of them. No two of these touch the same position.
+// once for all of them. Apart from the edge positions (written by a group's last block,
+// then replaced by its edge terms), no two of these touch the same position.
 VEK_FFT_PASS void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws,
                                 const fc32* w2) {
     const std::uint32_t h = s / 2;
