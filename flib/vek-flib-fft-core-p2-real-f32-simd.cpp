@@ -1,6 +1,6 @@
 // The power-of-two real cores with SSE: the bit-reversal permutation without branches
-// (or, out of place, folded into the first pass), the first four radix-2 stages fused
-// into one pass over blocks of four 16-sample groups side by side (one per lane), and
+// (or, out of place, folded into the first pass), the first four (or five) radix-2 stages
+// fused into one pass over blocks of four 16-sample groups side by side (one per lane), and
 // the later stages vectorised along the butterfly index, two stages per pass. Every
 // butterfly performs the same float operations as the scalar form (merge_group on
 // floats), so the two give the same bits.
@@ -20,9 +20,11 @@ using V = __m128;
 // in registers.
 #define VEK_FFT_INLINE inline __attribute__((always_inline))
 #define VEK_FFT_LAMBDA_INLINE __attribute__((always_inline))
+// The passes start on a cache-line boundary: at the small sizes their speed was seen to
+// shift with where they happened to be placed.
+#define VEK_FFT_PASS __attribute__((aligned(64)))
 
 VEK_FFT_INLINE V splat(float v) { return _mm_set1_ps(v); }
-constexpr auto kSplat = [](float v) { return _mm_set1_ps(v); };
 VEK_FFT_INLINE V reverse(V v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
 
 // d[i] <-> d[bitrev[i]] for every pair, with the swap partner chosen by a select so that
@@ -52,21 +54,87 @@ void permute_half_zero(std::uint32_t N, float* d, const std::uint32_t* bitrev) {
     for (std::uint32_t i = 1; i < N; i += 2) d[i] = 0.0f;
 }
 
-// Stages 2, 4, 8 and 16 of a 16-sample group on vectors: v[e] holds position e of four
-// groups side by side.
-VEK_FFT_INLINE void first_stages_block(V* v, const fc32* tw) {
-#pragma GCC unroll 8
-    for (int e = 0; e < 16; e += 2) {
-        const V a = v[e];
-        const V c = v[e + 1];
-        v[e] = a + c;
-        v[e + 1] = a - c;
+// The twiddles of the first pass's stages 8, 16 and 32 (table entries 0 .. 10), their
+// real and imaginary parts each splatted across a vector: from the table at each use, or
+// once per pass into an array when the pass has blocks enough to repay it (count
+// entries; the others are not read).
+struct TableTwiddles {
+    const fc32* w;
+    VEK_FFT_INLINE V re(int i) const { return splat(w[i].re); }
+    VEK_FFT_INLINE V im(int i) const { return splat(w[i].im); }
+};
+
+struct SplatTwiddles {
+    V re_[11];
+    V im_[11];
+    VEK_FFT_INLINE SplatTwiddles(const fc32* w, int count) {
+        for (int i = 0; i < count; ++i) {
+            re_[i] = splat(w[i].re);
+            im_[i] = splat(w[i].im);
+        }
     }
-#pragma GCC unroll 4
-    for (int g = 0; g < 16; g += 4) merge_group(v + g, 4, tw, kSplat);
-    merge_group(v, 8, tw, kSplat);
-    merge_group(v + 8, 8, tw, kSplat);
-    merge_group(v, 16, tw + 1, kSplat);
+    VEK_FFT_INLINE V re(int i) const { return re_[i]; }
+    VEK_FFT_INLINE V im(int i) const { return im_[i]; }
+};
+
+// merge_group on vectors with the stage's twiddles w(s,k) at tw.re(at + k - 1) and
+// tw.im(at + k - 1): the same operations, so the same bits.
+template <class Tw>
+VEK_FFT_INLINE void merge_vec(V* g, std::uint32_t s, const Tw& tw, int at) {
+    const std::uint32_t h = s / 2;
+    const std::uint32_t q = s / 4;
+    const V e0 = g[0];
+    const V o0 = g[h];
+    g[0] = e0 + o0;
+    g[h] = e0 - o0;
+    g[h + q] = -g[h + q];
+#pragma GCC unroll 16
+    for (std::uint32_t k = 1; k < q; ++k) {
+        const V wr = tw.re(at + static_cast<int>(k) - 1);
+        const V wi = tw.im(at + static_cast<int>(k) - 1);
+        const V er = g[k];
+        const V ei = g[h - k];
+        const V orr = g[h + k];
+        const V oi = g[s - k];
+        const V tr = wr * orr - wi * oi;
+        const V ti = wr * oi + wi * orr;
+        g[k] = er + tr;
+        g[h - k] = er - tr;
+        g[h + k] = ti - ei;
+        g[s - k] = ei + ti;
+    }
+}
+
+// The size from which the first pass splats its twiddles once rather than at each use
+// (below it the pass has too few blocks to repay the setup).
+constexpr std::uint32_t kSplatOnceFrom = 512;
+// The same for the half-zero first pass, whose zero half leaves it less to do per block.
+constexpr std::uint32_t kHalfSplatOnceFrom = 1024;
+
+// Stages 2 and 4 of four adjacent positions.
+VEK_FFT_INLINE void first_four(V* v) {
+    const V a0 = v[0] + v[1];
+    const V a1 = v[0] - v[1];
+    const V b0 = v[2] + v[3];
+    const V b1 = v[2] - v[3];
+    v[0] = a0 + b0;
+    v[1] = a1;
+    v[2] = a0 - b0;
+    v[3] = -b1;
+}
+
+// Stages 2, 4, 8 and 16 of a 16-sample group on vectors: v[e] holds position e of four
+// groups side by side. Each half runs to the end of stage 8 before the other starts, so
+// that fewer values are live at once.
+template <class Tw>
+VEK_FFT_INLINE void first_stages_block(V* v, const Tw& tw) {
+#pragma GCC unroll 2
+    for (int half = 0; half < 16; half += 8) {
+        first_four(v + half);
+        first_four(v + half + 4);
+        merge_vec(v + half, 8, tw, 0);
+    }
+    merge_vec(v, 16, tw, 1);
 }
 
 // Transposes v[4c .. 4c + 3] for c = 0 .. 3 and stores lane l's 16 values at group[l].
@@ -86,7 +154,8 @@ VEK_FFT_INLINE void store_groups(V* v, float* const group[4]) {
 }
 
 // Stages 2 .. 16 of a permuted sequence in place, on blocks of four adjacent groups.
-void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
+template <class Tw>
+void first_stages_x4_with(std::uint32_t N, float* d, const Tw& ft) {
     for (std::uint32_t b = 0; b < N; b += 64) {
         float* p = d + b;
         V v[16];
@@ -102,9 +171,17 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
             v[4 * c + 2] = r2;
             v[4 * c + 3] = r3;
         }
-        first_stages_block(v, tw);
+        first_stages_block(v, ft);
         float* const group[4] = {p, p + 16, p + 32, p + 48};
         store_groups(v, group);
+    }
+}
+
+void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
+    if (N >= kSplatOnceFrom) {
+        first_stages_x4_with(N, d, SplatTwiddles(tw, 4));
+    } else {
+        first_stages_x4_with(N, d, TableTwiddles{tw});
     }
 }
 
@@ -119,8 +196,8 @@ void first_stages_x4(std::uint32_t N, float* d, const fc32* tw) {
 // With wide (and N >= 128) the blocks t and t + M/8 (t < M/8) go together: G is even and
 // the second block holds the groups G + 1, ..., the odd halves of the 32-value groups
 // that the first block's groups begin, so stage 32 runs on them in registers as well.
-template <class Load>
-std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
+template <class Load, class Tw>
+std::uint32_t first_stages_with(std::uint32_t N, float* d, const Tw& ft,
                                 const std::uint32_t* bitrev, Load load, bool wide) {
     static constexpr std::uint32_t kRev4[16] = {0, 8, 4, 12, 2, 10, 6, 14,
                                                 1, 9, 5, 13, 3, 11, 7, 15};
@@ -133,9 +210,9 @@ std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
 #pragma GCC unroll 16
             for (int e = 0; e < 16; ++e)
                 v[16 + e] = load(kRev4[e], kRev4[e] * M + 4 * t + M / 2);
-            first_stages_block(v, tw);
-            first_stages_block(v + 16, tw);
-            merge_group(v, 32, tw + 4, kSplat);
+            first_stages_block(v, ft);
+            first_stages_block(v + 16, ft);
+            merge_vec(v, 32, ft, 4);
             const std::uint32_t G = bitrev[t] >> 6;
             float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
                                      d + 16 * (G + 3 * M / 4)};
@@ -149,13 +226,22 @@ std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
         V v[16];
 #pragma GCC unroll 16
         for (int e = 0; e < 16; ++e) v[e] = load(kRev4[e], kRev4[e] * M + 4 * t);
-        first_stages_block(v, tw);
+        first_stages_block(v, ft);
         const std::uint32_t G = bitrev[t] >> 6;  // rev(4t) over log2 M bits
         float* const group[4] = {d + 16 * G, d + 16 * (G + M / 2), d + 16 * (G + M / 4),
                                  d + 16 * (G + 3 * M / 4)};
         store_groups(v, group);
     }
     return 32;
+}
+
+template <class Load>
+VEK_FFT_PASS std::uint32_t first_stages_from(std::uint32_t N, float* d, const fc32* tw,
+                                             const std::uint32_t* bitrev, Load load, bool wide,
+                                             std::uint32_t splat_from = kSplatOnceFrom) {
+    if (N >= splat_from)
+        return first_stages_with(N, d, SplatTwiddles(tw, 11), bitrev, load, wide);
+    return first_stages_with(N, d, TableTwiddles{tw}, bitrev, load, wide);
 }
 
 // The first passes with plain loads always take stage 32 as well. Those with the
@@ -266,6 +352,16 @@ struct PairAt {
         load_twiddles_reversed(v, vr, vi);
         dn = butterfly4(f0.b, f0.c, f1.b, f1.c, vr, vi);  // h - k
     }
+    // The same with the stage-2s twiddles already loaded (ur, ui for k; vr, vi for h - k).
+    VEK_FFT_INLINE void run(const float* a, const float* b, V wr, V wi, V ur, V ui, V vr, V vi,
+                            Four& up, Four& dn) const {
+        const Four f0 = butterfly4(_mm_loadu_ps(a), reverse(_mm_loadu_ps(b)), _mm_loadu_ps(a + h),
+                                   reverse(_mm_loadu_ps(b + h)), wr, wi);
+        const Four f1 = butterfly4(_mm_loadu_ps(a + s), reverse(_mm_loadu_ps(b + s)),
+                                   _mm_loadu_ps(a + sh), reverse(_mm_loadu_ps(b + sh)), wr, wi);
+        up = butterfly4(f0.a, f0.e, f1.a, f1.e, ur, ui);
+        dn = butterfly4(f0.b, f0.c, f1.b, f1.c, vr, vi);
+    }
     VEK_FFT_INLINE void store(float* a, float* b, const Four& up, const Four& dn) const {
         _mm_storeu_ps(a, up.a);
         _mm_storeu_ps(b, reverse(dn.a));
@@ -308,14 +404,13 @@ struct PairEdges {
     float bin0, bin_s, re_h, im_h, re_q, im_q, re_sq, im_sq;
 };
 
-VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, const fc32* w2) {
+VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, fc32 w) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
     const float a0 = P[0] + P[h];
     const float b0 = P[0] - P[h];
     const float a1 = P[s] + P[s + h];
     const float b1 = P[s] - P[s + h];
-    const fc32 w = w2[q - 1];
     const float er = P[q];
     const float ei = -P[h + q];
     const float orr = P[s + q];
@@ -325,28 +420,56 @@ VEK_FFT_INLINE PairEdges pair_edges(const float* P, std::uint32_t s, const fc32*
     return PairEdges{a0 + a1, a0 - a1, b0, -b1, er + tr, ei + ti, er - tr, ti - ei};
 }
 
-// The in-place pair pass; its last block covers k = q and runs first, as in stage_x4.
-void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws, const fc32* w2) {
+// Floats of a stretch of groups that the in-place pair pass finishes before the next
+// (16 KB, so that a stretch stays in the first-level cache).
+constexpr std::uint32_t kPairStretch = 4096;
+
+// The in-place pair pass. Each group's edge terms and last block (which covers k = q and
+// so writes the edge positions, replaced afterwards) come first, then the ordinary
+// blocks, block k of every group of a stretch in turn so that its twiddles are loaded
+// once for all of them. Apart from the edge positions (written by a group's last block,
+// then replaced by its edge terms), no two of these touch the same position.
+VEK_FFT_PASS void stage_pair_x4(std::uint32_t N, float* d, std::uint32_t s, const fc32* ws,
+                                const fc32* w2) {
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
-    for (std::uint32_t i = 0; i < N; i += 2 * s) {
-        float* P = d + i;
-        const PairEdges e = pair_edges(P, s, w2);
-        V wr, wi;
-        Four up, dn;
-        load_last_twiddles(ws, q, wr, wi);
-        const PairAt at = pair_at(s);
-        at.run(P + q - 3, P + h - q, wr, wi, w2 + q - 4, w2 + h - q - 1, up, dn);
-        at.store(P + q - 3, P + h - q, up, dn);
-        P[0] = e.bin0;
-        P[s] = e.bin_s;
-        P[h] = e.re_h;
-        P[s + h] = e.im_h;
-        P[q] = e.re_q;
-        P[2 * s - q] = e.im_q;
-        P[s - q] = e.re_sq;
-        P[s + q] = e.im_sq;
-        pair_blocks(P, s, ws, w2);
+    const PairAt at = pair_at(s);
+    const std::uint32_t stretch = 2 * s >= kPairStretch ? 2 * s : kPairStretch;
+    for (std::uint32_t i0 = 0; i0 < N; i0 += stretch) {
+        float* const begin = d + i0;
+        float* const end = d + (N - i0 < stretch ? N : i0 + stretch);
+        {
+            const fc32 wq = w2[q - 1];
+            V wr, wi, ur, ui, vr, vi;
+            load_last_twiddles(ws, q, wr, wi);
+            load_twiddles(w2 + q - 4, ur, ui);
+            load_twiddles_reversed(w2 + h - q - 1, vr, vi);
+            for (float* P = begin; P < end; P += 2 * s) {
+                const PairEdges e = pair_edges(P, s, wq);
+                Four up, dn;
+                at.run(P + q - 3, P + h - q, wr, wi, ur, ui, vr, vi, up, dn);
+                at.store(P + q - 3, P + h - q, up, dn);
+                P[0] = e.bin0;
+                P[s] = e.bin_s;
+                P[h] = e.re_h;
+                P[s + h] = e.im_h;
+                P[q] = e.re_q;
+                P[2 * s - q] = e.im_q;
+                P[s - q] = e.re_sq;
+                P[s + q] = e.im_sq;
+            }
+        }
+        for (std::uint32_t k = 1; k < q - 3; k += 4) {
+            V wr, wi, ur, ui, vr, vi;
+            load_twiddles(ws + k - 1, wr, wi);
+            load_twiddles(w2 + k - 1, ur, ui);
+            load_twiddles_reversed(w2 + h - k - 4, vr, vi);
+            for (float* P = begin; P < end; P += 2 * s) {
+                Four up, dn;
+                at.run(P + k, P + h - k - 3, wr, wi, ur, ui, vr, vi, up, dn);
+                at.store(P + k, P + h - k - 3, up, dn);
+            }
+        }
     }
 }
 
@@ -391,7 +514,7 @@ void final_pair(std::uint32_t N, const float* P, const fc32* ws, const fc32* w2,
     const std::uint32_t s = N / 2;
     const std::uint32_t h = s / 2;
     const std::uint32_t q = s / 4;
-    const PairEdges e = pair_edges(P, s, w2);
+    const PairEdges e = pair_edges(P, s, w2[q - 1]);
     sink.one(0, e.bin0, 0.0f);
     sink.one(s, e.bin_s, 0.0f);
     sink.one(h, e.re_h, e.im_h);
@@ -472,8 +595,8 @@ struct FoldSink {
 // Stages s0 .. N (s0 = 32 or 64), two at a time while two remain; the last pass stores
 // in place or hands its bins to the sink.
 template <class Sink>
-void later_stages(std::uint32_t N, float* d, const fc32* tw, Sink sink,
-                  std::uint32_t s0 = 32) {
+VEK_FFT_PASS void later_stages(std::uint32_t N, float* d, const fc32* tw, Sink sink,
+                               std::uint32_t s0 = 32) {
     constexpr bool kInPlace = std::is_same_v<Sink, InPlace>;
     std::uint32_t off = s0 == 32 ? 1 + 3 : 1 + 3 + 7;  // past stages 8 .. s0/2
     std::uint32_t s = s0;
@@ -518,16 +641,23 @@ VEK_FFT_INLINE V hartley4(std::uint32_t N, Spectrum in, std::uint32_t row, std::
     return v;
 }
 
-// Re - Im and Re + Im of bins k .. k + 3 of a half spectrum. Interleaved bins take the
-// horizontal subtract and add of SSE3, which form the same differences and sums.
+// Re - Im and Re + Im of bins k .. k + 3 of a half spectrum. Interleaved bins are split
+// into their real and imaginary parts by two shuffles (cheaper here than the horizontal
+// subtract and add, which form the same differences and sums).
 struct InterleavedLoad {
     InterleavedSpectrumIn in;
+    static VEK_FFT_INLINE V re4(V a, V b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)); }
+    static VEK_FFT_INLINE V im4(V a, V b) { return _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)); }
     float re(std::uint32_t k) const { return in.re(k); }
     VEK_FFT_INLINE V diff4(std::uint32_t k) const {
-        return _mm_hsub_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
+        const V a = _mm_loadu_ps(in.p + 2 * k);
+        const V b = _mm_loadu_ps(in.p + 2 * k + 4);
+        return re4(a, b) - im4(a, b);
     }
     VEK_FFT_INLINE V sum4(std::uint32_t k) const {
-        return _mm_hadd_ps(_mm_loadu_ps(in.p + 2 * k), _mm_loadu_ps(in.p + 2 * k + 4));
+        const V a = _mm_loadu_ps(in.p + 2 * k);
+        const V b = _mm_loadu_ps(in.p + 2 * k + 4);
+        return re4(a, b) + im4(a, b);
     }
 };
 
@@ -590,7 +720,8 @@ void real_forward_half_zero_from(std::uint32_t N, const float* in, float* data,
     const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     };
-    const std::uint32_t s0 = first_stages_from(N, data, twiddles, bitrev, half, true);
+    const std::uint32_t s0 =
+        first_stages_from(N, data, twiddles, bitrev, half, true, kHalfSplatOnceFrom);
     later_stages(N, data, twiddles, InPlace{}, s0);
 }
 
@@ -638,7 +769,8 @@ void real_forward_half_zero_to(std::uint32_t N, const float* in, float* W, const
     const auto half = [in](std::uint32_t row, std::uint32_t m) {
         return row < 8 ? _mm_loadu_ps(in + m) : _mm_setzero_ps();
     };
-    const std::uint32_t s0 = first_stages_from(N, W, twiddles, bitrev, half, true);
+    const std::uint32_t s0 =
+        first_stages_from(N, W, twiddles, bitrev, half, true, kHalfSplatOnceFrom);
     later_stages(N, W, twiddles, InterleavedSink{out.p, N}, s0);
 }
 

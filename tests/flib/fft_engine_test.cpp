@@ -312,6 +312,104 @@ TEST(FftEngine, VectorRealCoresMatchScalarFormAtLargeSizes) {
         expect_vector_cores_match_scalar(n);
 }
 
+// A plain radix-2 real transform written out here, one butterfly at a time in the order
+// of its stages: the bit-reversal permutation, the length-2 butterflies, then for each
+// stage s = 4 .. N and each group of s values the merge with t = w(s,k) O[k]. Every
+// float operation is the one the library's passes perform for that butterfly, so their
+// outputs must equal this bit for bit whichever way they group the stages into passes.
+std::vector<float> plain_real_transform(std::vector<float> d, const fc32* tw) {
+    const auto n = static_cast<std::uint32_t>(d.size());
+    std::uint32_t bits = 0;
+    while ((1u << bits) < n) ++bits;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::uint32_t r = 0;
+        for (std::uint32_t b = 0; b < bits; ++b) r |= ((i >> b) & 1u) << (bits - 1 - b);
+        if (r > i) std::swap(d[i], d[r]);
+    }
+    for (std::uint32_t i = 0; i < n; i += 2) {
+        const float a = d[i];
+        const float b = d[i + 1];
+        d[i] = a + b;
+        d[i + 1] = a - b;
+    }
+    std::uint32_t off = 0;
+    for (std::uint32_t s = 4; s <= n; s *= 2) {
+        const std::uint32_t h = s / 2;
+        const std::uint32_t q = s / 4;
+        for (std::uint32_t i = 0; i < n; i += s) {
+            float* g = d.data() + i;
+            const float e0 = g[0];
+            const float o0 = g[h];
+            g[0] = e0 + o0;
+            g[h] = e0 - o0;
+            g[h + q] = -g[h + q];
+            for (std::uint32_t k = 1; k < q; ++k) {
+                const fc32 w = tw[off + k - 1];
+                const float er = g[k];
+                const float ei = g[h - k];
+                const float orr = g[h + k];
+                const float oi = g[s - k];
+                const float tr = w.re * orr - w.im * oi;
+                const float ti = w.re * oi + w.im * orr;
+                g[k] = er + tr;
+                g[h - k] = er - tr;
+                g[h + k] = ti - ei;
+                g[s - k] = ei + ti;
+            }
+        }
+        if (s >= 8) off += s / 4 - 1;
+    }
+    return d;
+}
+
+// Every first-pass form (the small sizes' and the large sizes', one or two stages past
+// 16, plain, half-zero and Hartley loads, in place and out of place) against the plain
+// transform above, for random signals and one whose samples span many octaves.
+TEST(FftEngine, FirstPassFormsMatchThePlainTransformBitForBit) {
+    for (std::uint32_t n : {64u, 128u, 256u, 512u, 1024u, 2048u, 4096u}) {
+        Engine e(n);
+        ASSERT_EQ(e.result, 0);
+        const fc32* tw = e.inst()->twiddles;
+        const std::uint32_t* br = e.inst()->bitrev;
+        std::vector<std::vector<float>> inputs = {random_signal(n, 7 * n + 1),
+                                                  random_signal(n, 7 * n + 2)};
+        std::vector<float> wide = random_signal(n, 7 * n + 3);
+        for (std::uint32_t i = 0; i < n; ++i) wide[i] = std::ldexp(wide[i], int(i % 41) - 20);
+        inputs.push_back(wide);
+        for (const std::vector<float>& x : inputs) {
+            SCOPED_TRACE(n);
+            const std::vector<float> want = plain_real_transform(x, tw);
+            std::vector<float> got(n);
+            vek_fft::real_forward_from(n, x.data(), got.data(), tw, br);
+            EXPECT_EQ(got, want);
+            std::vector<float> in_place(x);
+            vek_fft::real_core_standard(n, in_place.data(), tw, br);
+            EXPECT_EQ(in_place, want);
+
+            std::vector<float> half(x);
+            std::fill(half.begin() + n / 2, half.end(), 0.0f);
+            vek_fft::real_forward_half_zero_from(n, x.data(), got.data(), tw, br);
+            EXPECT_EQ(got, plain_real_transform(half, tw));
+
+            // Read x as an interleaved half spectrum (n + 2 floats, the imaginary parts
+            // of bins 0 and n/2 unread): the inverse transforms its Hartley sequence.
+            std::vector<float> spectrum(x);
+            spectrum.push_back(x[1]);
+            spectrum.push_back(x[2]);
+            std::vector<float> hartley(n);
+            hartley[0] = spectrum[0];
+            hartley[n / 2] = spectrum[n];
+            for (std::uint32_t k = 1; k < n / 2; ++k) {
+                hartley[k] = spectrum[2 * k] - spectrum[2 * k + 1];
+                hartley[n - k] = spectrum[2 * k] + spectrum[2 * k + 1];
+            }
+            vek_fft::real_inverse_from(n, vek_fft::InterleavedSpectrumIn{spectrum.data()},
+                                       got.data(), tw, br);
+            EXPECT_EQ(got, plain_real_transform(hartley, tw));
+        }
+    }
+}
+
 TEST(FftEngine, ComplexCoresAgainstDft) {
     for (std::uint32_t n : all_sizes()) {
         SCOPED_TRACE(n);
