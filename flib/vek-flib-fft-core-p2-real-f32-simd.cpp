@@ -379,25 +379,6 @@ VEK_FFT_INLINE PairAt pair_at(std::uint32_t s) {
     return PairAt{h, 2 * h, 3 * h};
 }
 
-// The ordinary blocks of a pair pass, k = 1, 5, .. while k < q - 3, walked by pointers.
-VEK_FFT_INLINE void pair_blocks(float* P, std::uint32_t s, const fc32* ws, const fc32* w2) {
-    const PairAt at = pair_at(s);
-    const std::ptrdiff_t h = at.h;
-    float* a = P + 1;
-    float* b = P + h - 4;
-    float* const end = P + (s / 4 - 3);
-    const fc32* w = ws;
-    const fc32* u = w2;
-    const fc32* v = w2 + h - 5;
-    for (; a < end; a += 4, b -= 4, w += 4, u += 4, v -= 4) {
-        V wr, wi;
-        load_twiddles(w, wr, wi);
-        Four up, dn;
-        at.run(a, b, wr, wi, u, v, up, dn);
-        at.store(a, b, up, dn);
-    }
-}
-
 // The edge terms of a pair pass from the group's values before the pass: stage s at
 // 0, q, h, h + q of both halves, then stage 2s at 0, s/2 and its ordinary butterfly q.
 struct PairEdges {
