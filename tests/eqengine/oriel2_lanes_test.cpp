@@ -21,32 +21,7 @@ using vek_test::float_bits;
 
 namespace {
 
-// One transposed-form section in single precision, one sample at a time, in the order
-// y = b0 x + s1; s1 = (b1 x - a1 y) + s2; s2 = b2 x - a2 y.
-struct Section {
-    float a1 = 0, a2 = 0, b0 = 1, b1 = 0, b2 = 0, s1 = 0, s2 = 0;
-    void load(const float* b, const float* a) {
-        const float r = 1.0f / a[0];
-        a1 = a[1] * r;
-        a2 = a[2] * r;
-        b0 = b[0] * r;
-        b1 = b[1] * r;
-        b2 = b[2] * r;
-    }
-    void load(const float* set) { load(set, set + 3); }
-    void reset() { s1 = s2 = 0.0f; }
-    void run(const float* x, float* y, int n) {
-        for (int i = 0; i < n; ++i) {
-            const float v = x[i];
-            const float o = b0 * v + s1;
-            s1 = (b1 * v - a1 * o) + s2;
-            s2 = b2 * v - a2 * o;
-            y[i] = o;
-        }
-        s1 = std::fabs(double(s1)) >= 1e-15 ? s1 : 0.0f;
-        s2 = std::fabs(double(s2)) >= 1e-15 ? s2 : 0.0f;
-    }
-};
+using oriel2_test::Section;
 
 constexpr int kLastDcFed = 12;
 

@@ -54,6 +54,17 @@ std::vector<std::vector<float>> partition_spectra(const Response& r, std::uint8_
 }
 
 // The output-side ring with interleaved slots, one input added at a time.
+// Block b of the signal x (zero past its end), transformed with its zero upper half into X.
+std::int32_t transform_block(const std::vector<float>& x, std::size_t b, std::vector<float>& block,
+                             const Fft& fft, float* X, void* ws) {
+    const std::size_t B = block.size();
+    for (std::size_t n = 0; n < B; ++n) {
+        const std::size_t at = b * B + n;
+        block[n] = at < x.size() ? x[at] : 0.0f;
+    }
+    return vek_flib_fft_r_i_f32_t_forward_half_zero(fft.inst, block.data(), X, ws);
+}
+
 struct InterleavedRing {
     InterleavedRing(std::uint32_t P, std::uint32_t B) : half(B), slots(P, std::vector<float>(2 * B + 2, 0.0f)) {}
     void input(const float* X, const std::vector<std::vector<float>>& H) {
@@ -122,13 +133,7 @@ TEST(PfftArithmetic, OutputSideEqualsTheInterleavedOneInputAtATimeSum) {
         ola.fill(0.0f);
         for (std::size_t b = 0; b < blocks; ++b) {
             for (std::size_t i = 0; i < M; ++i) {
-                for (std::uint32_t n = 0; n < c.B; ++n) {
-                    const std::size_t at = b * c.B + n;
-                    block[n] = at < x[i].size() ? x[i][at] : 0.0f;
-                }
-                ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward_half_zero(fft.inst, block.data(),
-                                                                   reinterpret_cast<float*>(X.data()), ws.data()),
-                          0);
+                ASSERT_EQ(transform_block(x[i], b, block, fft, reinterpret_cast<float*>(X.data()), ws.data()), 0);
                 std::memcpy(X_model.data(), X.data(), sizeof(float) * (N + 2));
                 ASSERT_EQ(vek_flib_pfftfilter_f32_t_convolution_input(ring.ring, X.data(), ir[i]->ir, fft.inst,
                                                                       ws.data()),
@@ -213,13 +218,7 @@ TEST(PfftArithmetic, PairInputEqualsTheInterleavedModelForEachRing) {
         std::vector<float> block(c.B), X_model(N + 2), model_out(c.B), model_ola_a(c.B, 0.0f), model_ola_b(c.B, 0.0f);
         for (std::size_t b = 0; b < blocks; ++b) {
             for (std::size_t i = 0; i < M; ++i) {
-                for (std::uint32_t n = 0; n < c.B; ++n) {
-                    const std::size_t at = b * c.B + n;
-                    block[n] = at < x[i].size() ? x[i][at] : 0.0f;
-                }
-                ASSERT_EQ(vek_flib_fft_r_i_f32_t_forward_half_zero(fft.inst, block.data(),
-                                                                   reinterpret_cast<float*>(X.data()), ws.data()),
-                          0);
+                ASSERT_EQ(transform_block(x[i], b, block, fft, reinterpret_cast<float*>(X.data()), ws.data()), 0);
                 std::memcpy(X_model.data(), X.data(), sizeof(float) * (N + 2));
                 ASSERT_EQ(vek_flib_pfftfilter_f32_t_convolution_input_pair(ring_a.ring, rb, X.data(), ir_a[i]->ir,
                                                                            ir_b[i]->ir, fft.inst, ws.data()),
