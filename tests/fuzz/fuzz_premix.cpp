@@ -27,18 +27,12 @@
 
 namespace {
 
-using vek_fuzz::CallerAudio;
+using vek_fuzz::as_float;
+using vek_fuzz::check_text;
 using vek_fuzz::ExactBlock;
+using vek_fuzz::ids;
 using vek_fuzz::input_sample;
-using vek_fuzz::kF32Sentinel;
 using vek_fuzz::kGapByte;
-using vek_fuzz::kWideSentinel;
-
-const std::vector<vek_fuzz::IdWidth>& ids() {
-    static const std::vector<vek_fuzz::IdWidth> v = vek_fuzz::all_ids();
-    return v;
-}
-
 
 constexpr std::int32_t kRates[] = {32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 0, -1};
 constexpr std::uint64_t kMasks[] = {0x1, 0x6, 0x3, 0x7, 0xf, 0x1f, 0x3f, 0x7a7, 0x26, 0x46, 0x7f, 0xff,
@@ -125,13 +119,6 @@ void fill_value(FuzzedDataProvider& fdp, std::uint32_t id, std::uint8_t* p, std:
     }
 }
 
-void check_text(const void* value) {
-    const char* s;
-    std::memcpy(&s, value, sizeof s);
-    VEK_FUZZ_CHECK(s != nullptr);
-    VEK_FUZZ_CHECK(std::memchr(s, 0, 2048) != nullptr);
-}
-
 void set_or_get(FuzzedDataProvider& fdp, Premix& p, bool set) {
     std::uint32_t id;
     std::size_t width;
@@ -176,80 +163,22 @@ void set_or_get(FuzzedDataProvider& fdp, Premix& p, bool set) {
     }
 }
 
-
-
-float as_float(std::uint32_t b) {
-    float x;
-    std::memcpy(&x, &b, 4);
-    return x;
-}
-
 void process(FuzzedDataProvider& fdp, Premix& p) {
-    auto pick_fmt = [&] {
-        const int f = fdp.ConsumeIntegralInRange(0, 11);
-        return f <= 4 ? f : (f <= 9 ? f % 5 : (f == 10 ? 5 : -1));
-    };
-    const std::int32_t inFmt = pick_fmt(), outFmt = pick_fmt();
     const std::int32_t inCh = p.get_i32(VEK_PARAM_INPUT_CHANNELS_I32);
     const std::int32_t outCh0 = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
     VEK_FUZZ_CHECK(inCh >= 1 && inCh <= 8 && outCh0 >= 1 && outCh0 <= 8);
-    const bool interleave = fdp.ConsumeBool();
-    const std::int32_t inStride = interleave ? inCh : fdp.ConsumeIntegralInRange(1, 9);
-    const std::int32_t outStride = interleave ? outCh0 : fdp.ConsumeIntegralInRange(1, 9);
-    std::int32_t n;
-    switch (fdp.ConsumeIntegralInRange(0, 3)) {
-        case 0: n = 512 * fdp.ConsumeIntegralInRange(0, 3); break;
-        case 1: n = fdp.ConsumeIntegralInRange(-3, 2); break;
-        default: n = fdp.ConsumeIntegralInRange(-3, 2000); break;
-    }
-    CallerAudio in(inFmt, inStride, inCh, n, interleave);
-    CallerAudio out(outFmt, outStride, outCh0, n, interleave);
+    auto [in, out] = vek_fuzz::fuzzed_call(fdp, inCh, outCh0);
     float peakIn = 0.0f;
-    const bool inFmtOk = vek_fuzz::valid_format(inFmt);
-    if (inFmtOk)
-        for (int i = 0; i < n; ++i)
+    if (vek_fuzz::valid_format(in.fmt))
+        for (int i = 0; i < in.n; ++i)
             for (int c = 0; c < inCh; ++c) {
-                const std::uint32_t v = input_sample(fdp.ConsumeIntegral<std::uint32_t>(), inFmt);
+                const std::uint32_t v = input_sample(fdp.ConsumeIntegral<std::uint32_t>(), in.fmt);
                 in.store(c, i, v);
-                peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, inFmt, VEK_PCM_FORMAT_F32))));
+                peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, in.fmt, VEK_PCM_FORMAT_F32))));
             }
-    const bool sentinel = outFmt == VEK_PCM_FORMAT_F32 || outFmt == VEK_PCM_FORMAT_I24_IN_I32 ||
-                          outFmt == VEK_PCM_FORMAT_I16_IN_I32;
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < outCh0; ++c) out.store(c, i, outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel);
-    const std::vector<std::uint8_t> inBefore = in.snapshot();
-    const std::vector<std::uint8_t> outPtrsBefore(out.ptrs->data(), out.ptrs->data() + out.ptrs->size());
-
-    const std::int32_t r = VEK_TovraPremix_API_Process(
-        p.h, reinterpret_cast<const void* const*>(in.ptrs->data()), inStride, inFmt,
-        reinterpret_cast<void* const*>(out.ptrs->data()), outStride, outFmt, n);
-
-    VEK_FUZZ_CHECK(in.snapshot() == inBefore);
-    VEK_FUZZ_CHECK(std::memcmp(outPtrsBefore.data(), out.ptrs->data(), outPtrsBefore.size()) == 0);
-    if (n < 0) VEK_FUZZ_CHECK(r < 0);
-    // Stride gaps keep the gap byte (whatever the result).
-    const std::size_t cb = out.cb();
-    if (!interleave) {
-        for (int c = 0; c < outCh0; ++c)
-            for (std::size_t b = 0; b < out.blocks[c]->size(); ++b)
-                if ((b / cb) % static_cast<std::size_t>(outStride) != 0) VEK_FUZZ_CHECK(out.blocks[c]->data()[b] == kGapByte);
-    }
-    if (r != 0 || n <= 0 || !vek_fuzz::valid_format(outFmt)) return;
-    // Every channel the caller passed is written, also when a change applied during the
-    // call narrowed the output.
-    const std::int32_t written = outCh0;
     // Stream gain up to +40 dB, EQ boosts, no headroom scaling on the bypass path: a loose
     // bound that still catches runaway values.
-    const float bound = 1.0e4f * std::max(1.0f, peakIn);
-    for (int c = 0; c < written; ++c)
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t v = out.load(c, i);
-            if (sentinel) VEK_FUZZ_CHECK(v != (outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel));
-            if (outFmt == VEK_PCM_FORMAT_F32) {
-                const float y = as_float(v);
-                VEK_FUZZ_CHECK(std::isfinite(y) && std::fabs(y) <= bound);
-            }
-        }
+    vek_fuzz::process_checked(VEK_TovraPremix_API_Process, p.h, in, out, 1.0e4f * std::max(1.0f, peakIn));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -40,12 +41,13 @@
 
 namespace vek_fuzz_stage {
 
+using vek_fuzz::as_float;
 using vek_fuzz::CallerAudio;
+using vek_fuzz::check_text;
 using vek_fuzz::ExactBlock;
+using vek_fuzz::ids;
 using vek_fuzz::input_sample;
-using vek_fuzz::kF32Sentinel;
 using vek_fuzz::kGapByte;
-using vek_fuzz::kWideSentinel;
 
 // The exported functions of one family, and its own ids.
 struct Family {
@@ -236,31 +238,20 @@ std::int32_t custom_order(FuzzedDataProvider& fdp, std::int32_t max) {
     }
 }
 
-// The output high-pass set (32-bit words): 12 + 24K bytes, 4 for order 0 or out of range.
-std::vector<std::uint8_t> hpf_set(FuzzedDataProvider& fdp, bool& raw) {
+// A high-pass set: an order word (32-bit), then (order + 1)/2 sections and a gain pair of
+// `bits`-bit words. The output high-pass takes 32-bit words (12 + 24K bytes), the suite's
+// 16-bit ones (8 + 12K bytes); 4 bytes for order 0 or out of range.
+std::vector<std::uint8_t> hpf_set(FuzzedDataProvider& fdp, bool& raw, int bits) {
     const std::int32_t n = custom_order(fdp, 6);
     std::vector<std::uint8_t> b(4, 0);
     put32(b, 0, n);
     if (n < 1 || n > 6) return b;
     raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
     const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
-    b.resize(12 + 24 * k, 0);
-    for (std::size_t j = 0; j < k; ++j) custom_section(fdp, b, 4 + 24 * j, 32, raw);
-    custom_gain(fdp, b, 4 + 24 * k, 32, raw);
-    return b;
-}
-
-// The suite's high-pass (16-bit words after a 32-bit order): 8 + 12K bytes.
-std::vector<std::uint8_t> plena_hpf_set(FuzzedDataProvider& fdp, bool& raw) {
-    const std::int32_t n = custom_order(fdp, 6);
-    std::vector<std::uint8_t> b(4, 0);
-    put32(b, 0, n);
-    if (n < 1 || n > 6) return b;
-    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
-    const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
-    b.resize(8 + 12 * k, 0);
-    for (std::size_t j = 0; j < k; ++j) custom_section(fdp, b, 4 + 12 * j, 16, raw);
-    custom_gain(fdp, b, 4 + 12 * k, 16, raw);
+    const std::size_t section = 6 * static_cast<std::size_t>(bits) / 8;
+    b.resize(4 + section * k + 2 * static_cast<std::size_t>(bits) / 8, 0);
+    for (std::size_t j = 0; j < k; ++j) custom_section(fdp, b, 4 + section * j, bits, raw);
+    custom_gain(fdp, b, 4 + section * k, bits, raw);
     return b;
 }
 
@@ -341,8 +332,8 @@ Rec record_for(FuzzedDataProvider& fdp, std::uint32_t id) {
         case VEK_PARAM_OSSIA_BRIR_CFG: r.bytes = brir_record(fdp, -1, r.loud); break;
         case VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ:
         case VEK_PARAM_OSSIA_HPEQ_CFG: r.bytes = hpeq_record(fdp, r.loud); break;
-        case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, r.raw); r.loud = true; break;
-        case VEK_PARAM_PLENA_HPF_CUSTOM_COEFS: r.bytes = plena_hpf_set(fdp, r.raw); r.loud = true; break;
+        case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, r.raw, 32); r.loud = true; break;
+        case VEK_PARAM_PLENA_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, r.raw, 16); r.loud = true; break;
         case VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS: r.bytes = xover_set(fdp, r.raw); r.loud = true; break;
         case VEK_PARAM_AEQ_CUSTOM_COEFS: r.bytes = aeq_set(fdp, r.raw); r.loud = true; break;
         case VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS: r.bytes = speaker_set(fdp, r.raw); r.loud = true; break;
@@ -419,18 +410,6 @@ void fill_value(FuzzedDataProvider& fdp, std::uint32_t id, std::uint8_t* p, std:
         const auto s = static_cast<std::int32_t>(v);
         std::memcpy(p, &s, 4);
     }
-}
-
-void check_text(const void* value) {
-    const char* s;
-    std::memcpy(&s, value, sizeof s);
-    VEK_FUZZ_CHECK(s != nullptr);
-    VEK_FUZZ_CHECK(std::memchr(s, 0, 2048) != nullptr);
-}
-
-const std::vector<vek_fuzz::IdWidth>& ids() {
-    static const std::vector<vek_fuzz::IdWidth> v = vek_fuzz::all_ids();
-    return v;
 }
 
 // Tail slots of the postmix record (offset, size) and the id whose record each holds.
@@ -579,34 +558,12 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
 
 // ---- Process --------------------------------------------------------------------------------
 
-
-
-float as_float(std::uint32_t b) {
-    float x;
-    std::memcpy(&x, &b, 4);
-    return x;
-}
-
 void process(FuzzedDataProvider& fdp, Instance& p) {
-    auto pick_fmt = [&] {
-        const int f = fdp.ConsumeIntegralInRange(0, 11);
-        return f <= 4 ? f : (f <= 9 ? f % 5 : (f == 10 ? 5 : -1));
-    };
-    const std::int32_t inFmt = pick_fmt(), outFmt = pick_fmt();
     const std::int32_t inCh = p.get_i32(VEK_PARAM_INPUT_CHANNELS_I32);
     const std::int32_t outCh0 = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
     VEK_FUZZ_CHECK(inCh >= 1 && inCh <= 8 && outCh0 >= 1 && outCh0 <= 8);
-    const bool interleave = fdp.ConsumeBool();
-    const std::int32_t inStride = interleave ? inCh : fdp.ConsumeIntegralInRange(1, 9);
-    const std::int32_t outStride = interleave ? outCh0 : fdp.ConsumeIntegralInRange(1, 9);
-    std::int32_t n;
-    switch (fdp.ConsumeIntegralInRange(0, 3)) {
-        case 0: n = 512 * fdp.ConsumeIntegralInRange(0, 3); break;
-        case 1: n = fdp.ConsumeIntegralInRange(-3, 2); break;
-        default: n = fdp.ConsumeIntegralInRange(-3, 2000); break;
-    }
-    CallerAudio in(inFmt, inStride, inCh, n, interleave);
-    CallerAudio out(outFmt, outStride, outCh0, n, interleave);
+    auto [in, out] = vek_fuzz::fuzzed_call(fdp, inCh, outCh0);
+    const std::int32_t inFmt = in.fmt, n = in.n;
     float peakIn = 0.0f;
     if (vek_fuzz::valid_format(inFmt)) {
         // Fuzzed samples while the input lasts, then a fuzz-seeded stream (silence when the
@@ -630,39 +587,10 @@ void process(FuzzedDataProvider& fdp, Instance& p) {
                 peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, inFmt, VEK_PCM_FORMAT_F32))));
             }
     }
-    const bool sentinel = outFmt == VEK_PCM_FORMAT_F32 || outFmt == VEK_PCM_FORMAT_I24_IN_I32 ||
-                          outFmt == VEK_PCM_FORMAT_I16_IN_I32;
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < outCh0; ++c) out.store(c, i, outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel);
-    const std::vector<std::uint8_t> inBefore = in.snapshot();
-    const std::vector<std::uint8_t> outPtrsBefore(out.ptrs->data(), out.ptrs->data() + out.ptrs->size());
-
-    const std::int32_t r = p.fam->process(p.h, reinterpret_cast<const void* const*>(in.ptrs->data()), inStride, inFmt,
-                                          reinterpret_cast<void* const*>(out.ptrs->data()), outStride, outFmt, n);
-
-    VEK_FUZZ_CHECK(in.snapshot() == inBefore);
-    VEK_FUZZ_CHECK(std::memcmp(outPtrsBefore.data(), out.ptrs->data(), outPtrsBefore.size()) == 0);
-    if (n < 0) VEK_FUZZ_CHECK(r < 0);
-    const std::size_t cb = out.cb();
-    if (!interleave) {
-        for (int c = 0; c < outCh0; ++c)
-            for (std::size_t b = 0; b < out.blocks[c]->size(); ++b)
-                if ((b / cb) % static_cast<std::size_t>(outStride) != 0) VEK_FUZZ_CHECK(out.blocks[c]->data()[b] == kGapByte);
-    }
-    if (r != 0 || n <= 0 || !vek_fuzz::valid_format(outFmt)) return;
     // Gains up to +45 dB on both stages, EQ boosts, paths that skip the limiter: a loose
     // bound that still catches runaway values.
-    const float bound = 1.0e5f * std::max(1.0f, peakIn);
-    for (int c = 0; c < outCh0; ++c)
-        for (int i = 0; i < n; ++i) {
-            const std::uint32_t v = out.load(c, i);
-            if (sentinel) VEK_FUZZ_CHECK(v != (outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel));
-            if (outFmt == VEK_PCM_FORMAT_F32) {
-                const float y = as_float(v);
-                VEK_FUZZ_CHECK(std::isfinite(y));
-                if (p.bounded) VEK_FUZZ_CHECK(std::fabs(y) <= bound);
-            }
-        }
+    const float bound = p.bounded ? 1.0e5f * std::max(1.0f, peakIn) : std::numeric_limits<float>::infinity();
+    vek_fuzz::process_checked(p.fam->process, p.h, in, out, bound);
 }
 
 // A starting configuration, so that the deeper paths are reached from short inputs:

@@ -1,7 +1,10 @@
 // Support shared by the fuzz targets: exact-size heap blocks (so that AddressSanitizer
 // reports the first byte past what a call was given), a check that stops the run with a
-// message, the width of every public parameter id, and the reference sample conversions.
+// message, the width of every public parameter id, the reference sample conversions, and
+// the checks that every Process call and every text read must pass.
 #pragma once
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include <cmath>
 #include <cstdint>
@@ -102,6 +105,12 @@ inline std::vector<IdWidth> all_ids() {
     return v;
 }
 
+// The same list, built once.
+inline const std::vector<IdWidth>& ids() {
+    static const std::vector<IdWidth> v = all_ids();
+    return v;
+}
+
 inline bool known_id(std::uint32_t id) {
     for (const auto& n : vek_test::kAllParamIds)
         if (n.id == id) return true;
@@ -196,13 +205,14 @@ struct CallerAudio {
     std::unique_ptr<ExactBlock> ptrs;  // the pointer array, exact size
     std::vector<std::uint8_t*> at;     // where channel c's first sample is
     std::int32_t fmt, stride, ch, n;
+    bool interleaved;  // one block for all channels: its gaps hold the other channels
 
     CallerAudio(std::int32_t fmt_, std::int32_t stride_, std::int32_t ch_, std::int32_t n_, bool interleave)
-        : fmt(fmt_), stride(stride_), ch(ch_), n(n_) {
+        : fmt(fmt_), stride(stride_), ch(ch_), n(n_), interleaved(interleave && stride_ == ch_ && ch_ > 0) {
         const std::size_t cb = container_bytes(valid_format(fmt) ? fmt : 0);
         const std::size_t frames = n > 0 ? static_cast<std::size_t>(n - 1) * static_cast<std::size_t>(stride) + 1 : 0;
         ptrs = std::make_unique<ExactBlock>(sizeof(void*) * static_cast<std::size_t>(ch));
-        if (interleave && stride == ch && ch > 0) {
+        if (interleaved) {
             blocks.push_back(std::make_unique<ExactBlock>((frames + static_cast<std::size_t>(ch) - 1) * cb));
             std::memset(blocks[0]->data(), kGapByte, blocks[0]->size());
             for (int c = 0; c < ch; ++c) at.push_back(blocks[0]->data() + static_cast<std::size_t>(c) * cb);
@@ -227,6 +237,32 @@ struct CallerAudio {
     }
 };
 
+// The caller buffers of one fuzzed Process call for inCh input and outCh output channels:
+// each format one of the five, or one past them, or -1; interleaved blocks, or a block per
+// channel with strides 1 to 9; a length from -3 to 2000, often whole 512-sample frames.
+struct ProcessCall {
+    CallerAudio in, out;
+};
+
+inline ProcessCall fuzzed_call(FuzzedDataProvider& fdp, std::int32_t inCh, std::int32_t outCh) {
+    auto pick_fmt = [&] {
+        const int f = fdp.ConsumeIntegralInRange(0, 11);
+        return f <= 4 ? f : (f <= 9 ? f % 5 : (f == 10 ? 5 : -1));
+    };
+    const std::int32_t inFmt = pick_fmt(), outFmt = pick_fmt();
+    const bool interleave = fdp.ConsumeBool();
+    const std::int32_t inStride = interleave ? inCh : fdp.ConsumeIntegralInRange(1, 9);
+    const std::int32_t outStride = interleave ? outCh : fdp.ConsumeIntegralInRange(1, 9);
+    std::int32_t n;
+    switch (fdp.ConsumeIntegralInRange(0, 3)) {
+        case 0: n = 512 * fdp.ConsumeIntegralInRange(0, 3); break;
+        case 1: n = fdp.ConsumeIntegralInRange(-3, 2); break;
+        default: n = fdp.ConsumeIntegralInRange(-3, 2000); break;
+    }
+    return ProcessCall{CallerAudio(inFmt, inStride, inCh, n, interleave),
+                       CallerAudio(outFmt, outStride, outCh, n, interleave)};
+}
+
 // An input sample of the format from raw fuzz bytes: floats finite within +-4 (a float
 // caller may exceed full scale), integers within their nominal range.
 inline std::uint32_t input_sample(std::uint32_t raw, std::int32_t fmt) {
@@ -241,6 +277,69 @@ inline std::uint32_t input_sample(std::uint32_t raw, std::int32_t fmt) {
         case VEK_PCM_FORMAT_I16_IN_I32: return static_cast<std::uint32_t>(static_cast<std::int32_t>(raw << 16) >> 16);
         default: return raw;
     }
+}
+
+inline float as_float(std::uint32_t b) {
+    float x;
+    std::memcpy(&x, &b, 4);
+    return x;
+}
+
+// The Process function of every family.
+using ProcessFn = std::int32_t (*)(void*, const void* const*, std::int32_t, std::int32_t, void* const*,
+                                   std::int32_t, std::int32_t, std::int32_t);
+
+// Fills every output sample with its format's sentinel, calls process with the caller's
+// buffers (in and out of out.n samples) and checks what every call must keep: the input
+// samples and both pointer arrays unchanged, a negative length refused, the stride gaps
+// of per-channel output blocks untouched. After a successful call with samples to write
+// in a valid format, every sample of every output channel must have been written (where
+// a sentinel can tell: F32, I24_IN_I32, I16_IN_I32), and F32 output must be finite and
+// within bound (infinity: finite only). Returns the call's result.
+inline std::int32_t process_checked(ProcessFn process, void* h, CallerAudio& in, CallerAudio& out, float bound) {
+    const std::int32_t outFmt = out.fmt, n = out.n;
+    const bool sentinel = outFmt == VEK_PCM_FORMAT_F32 || outFmt == VEK_PCM_FORMAT_I24_IN_I32 ||
+                          outFmt == VEK_PCM_FORMAT_I16_IN_I32;
+    const std::uint32_t mark = outFmt == VEK_PCM_FORMAT_F32 ? kF32Sentinel : kWideSentinel;
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < out.ch; ++c) out.store(c, i, mark);
+    const std::vector<std::uint8_t> inBefore = in.snapshot();
+    const std::vector<std::uint8_t> outPtrsBefore(out.ptrs->data(), out.ptrs->data() + out.ptrs->size());
+
+    const std::int32_t r = process(h, reinterpret_cast<const void* const*>(in.ptrs->data()), in.stride, in.fmt,
+                                   reinterpret_cast<void* const*>(out.ptrs->data()), out.stride, outFmt, n);
+
+    VEK_FUZZ_CHECK(in.snapshot() == inBefore);
+    VEK_FUZZ_CHECK(std::memcmp(outPtrsBefore.data(), out.ptrs->data(), outPtrsBefore.size()) == 0);
+    if (n < 0) VEK_FUZZ_CHECK(r < 0);
+    const std::size_t cb = out.cb();
+    if (!out.interleaved) {
+        for (int c = 0; c < out.ch; ++c)
+            for (std::size_t b = 0; b < out.blocks[c]->size(); ++b)
+                if ((b / cb) % static_cast<std::size_t>(out.stride) != 0) VEK_FUZZ_CHECK(out.blocks[c]->data()[b] == kGapByte);
+    }
+    if (r != 0 || n <= 0 || !valid_format(outFmt)) return r;
+    // Every channel the caller passed is written, also when a change applied during the
+    // call narrowed the output.
+    for (int c = 0; c < out.ch; ++c)
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t v = out.load(c, i);
+            if (sentinel) VEK_FUZZ_CHECK(v != mark);
+            if (outFmt == VEK_PCM_FORMAT_F32) {
+                const float y = as_float(v);
+                VEK_FUZZ_CHECK(std::isfinite(y));
+                VEK_FUZZ_CHECK(std::fabs(y) <= bound);
+            }
+        }
+    return r;
+}
+
+// A text read by id: the value is a pointer to a text terminated within 2048 bytes.
+inline void check_text(const void* value) {
+    const char* s;
+    std::memcpy(&s, value, sizeof s);
+    VEK_FUZZ_CHECK(s != nullptr);
+    VEK_FUZZ_CHECK(std::memchr(s, 0, 2048) != nullptr);
 }
 
 }  // namespace vek_fuzz
