@@ -16,31 +16,8 @@
 namespace {
 
 using vek_test::float_bits;
-
-// The section's arithmetic, one sample at a time, with the end-of-block flush.
-struct PlainTdf2 {
-    float a1, a2, b0, b1, b2, s1 = 0.0f, s2 = 0.0f;
-    explicit PlainTdf2(const float* c) : a1(c[0]), a2(c[1]), b0(c[2]), b1(c[3]), b2(c[4]) {}
-    void run(const float* x, float* y, std::uint32_t n) {
-        for (std::uint32_t i = 0; i < n; ++i) {
-            const float v = x[i];
-            const float o = b0 * v + s1;
-            s1 = (b1 * v - a1 * o) + s2;
-            s2 = b2 * v - a2 * o;
-            y[i] = o;
-        }
-        s1 = std::fabs(double(s1)) >= 1e-15 ? s1 : 0.0f;
-        s2 = std::fabs(double(s2)) >= 1e-15 ? s2 : 0.0f;
-    }
-};
-
-std::vector<float> noise(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = d(rng);
-    return v;
-}
+using vek_test::noise;
+using vek_test::PlainTdf2;
 
 // Stable coefficient sets {a1, a2, b0, b1, b2}, a different one per section.
 std::vector<float> coef_sets(int m, unsigned seed) {

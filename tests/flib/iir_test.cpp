@@ -15,14 +15,7 @@
 namespace {
 
 using vek_test::float_bits;
-
-std::vector<float> noise(std::size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = d(rng);
-    return v;
-}
+using vek_test::noise;
 
 // Splits n samples into blocks of pseudo-random lengths 0..max_len.
 std::vector<std::uint32_t> random_split(std::uint32_t n, std::uint32_t max_len, unsigned seed) {

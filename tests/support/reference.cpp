@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <random>
 
 namespace vek_test {
 
@@ -75,5 +76,25 @@ std::int64_t ulp_distance(float a, float b) {
 }
 
 double db(double linear) { return 20.0 * std::log10(linear); }
+
+std::vector<float> noise(std::size_t n, unsigned seed, float amp) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-amp, amp);
+    std::vector<float> v(n);
+    for (float& x : v) x = u(rng);
+    return v;
+}
+
+void PlainTdf2::run(const float* x, float* y, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const float v = x[i];
+        const float o = b0 * v + s1;
+        s1 = (b1 * v - a1 * o) + s2;
+        s2 = b2 * v - a2 * o;
+        y[i] = o;
+    }
+    s1 = std::fabs(double(s1)) >= 1e-15 ? s1 : 0.0f;
+    s2 = std::fabs(double(s2)) >= 1e-15 ? s2 : 0.0f;
+}
 
 }  // namespace vek_test

@@ -17,14 +17,7 @@ namespace {
 using halden_test::AlignedFloats;
 using halden_test::Halden;
 using vek_test::float_bits;
-
-std::vector<float> noise(std::size_t len, unsigned seed, float amp) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> u(-amp, amp);
-    std::vector<float> x(len);
-    for (auto& v : x) v = u(gen);
-    return x;
-}
+using vek_test::noise;
 
 // Runs a stereo stream through the object in blocks of the given lengths (cycled), in
 // place or into separate output arrays, and returns the output stream.
