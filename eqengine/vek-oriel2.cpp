@@ -121,6 +121,17 @@ struct OutgoingSet {
     }
 };
 
+// Starts a bass-shelf set change on every channel: the outgoing set, its coefficients and
+// state, moves into old, and the section takes set next from a cleared state.
+void begin_low_shelf_change(VEK_Oriel2_Object* o, OutgoingSet* old, std::int32_t nch, int next) {
+    for (std::int32_t c = 0; c < nch; ++c) {
+        old[c].take(o->lowShelf[c]);
+        vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
+        vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
+    }
+    o->lowShelfIndex = next;
+}
+
 // Two channels: the DC remover and the delay path of both channels share one vector of
 // the lane filter and the two shelves a second one, a few samples behind, which measured
 // faster than the channel lanes with their half-empty vectors. Each section's input is the
@@ -136,14 +147,7 @@ void volume_aware_pair(VEK_Oriel2_Object* o, float* const* in, float* const* out
     // (for an entry fed from the delayed input, in place; for one fed from the DC remover,
     // from scratch).
     OutgoingSet old[kOriel2Channels];
-    if (next != prev) {
-        for (std::int32_t c = 0; c < nch; ++c) {
-            old[c].take(o->lowShelf[c]);
-            vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
-            vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
-        }
-        o->lowShelfIndex = next;
-    }
+    if (next != prev) begin_low_shelf_change(o, old, nch, next);
     // First the DC remover into scratch and the delay path in place, both reading the
     // input; then the bass shelf, reading one of their outputs. The two steps run as one
     // pipelined call, the shelf a few samples behind.
@@ -183,14 +187,11 @@ void volume_aware(VEK_Oriel2_Object* o, float* const* in, float* const* out, std
     // set's output and out the cross-fade from the old set's to it.
     OutgoingSet old[kOriel2Channels];
     if (next != prev) {
+        begin_low_shelf_change(o, old, nch, next);
         for (std::int32_t c = 0; c < nch; ++c) {
-            old[c].take(o->lowShelf[c]);
-            vek_oriel2_load_set(o->lowShelf[c], o->lowShelfTable[next]);
-            vek_flib_iir2_tdf2_f32_t_reset_state(o->lowShelf[c]);
             s.shelf[c] = &old[c].sec;
             s.fresh[c] = o->lowShelf[c];
         }
-        o->lowShelfIndex = next;
     }
     vek_oriel2_bass_lanes(s, in, out, nch, n, gain);
 }
