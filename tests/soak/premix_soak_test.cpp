@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "soak_signal.h"
 #include "vek-tovra.h"
 
 namespace {
@@ -115,9 +116,7 @@ TEST(PremixSoak, RandomChangesStayFiniteAndWithinTheBoundOfThePaths) {
     Soak s;
     std::vector<float> l(kFrame), r(kFrame), ol(kFrame), orr(kFrame);
     // Levels, sine frequencies and noise change now and then; the peak stays kPeakIn.
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    double phase = 0.0, step = 0.05;
-    float level = kPeakIn, mix = 0.0f;
+    vek_soak::SoakSignal signal(kPeakIn);
     // Changes reach the output late: through a v-fade (up to 4 + 4 frames) and the one
     // frame of buffering. The bound of a frame is that of every setting asked for during
     // the frames before it.
@@ -128,20 +127,11 @@ TEST(PremixSoak, RandomChangesStayFiniteAndWithinTheBoundOfThePaths) {
         if (f == nextChange) {
             s.change();
             nextChange = f + s.uniform(1, 8);
-            if (s.uniform(0, 7) == 0) {
-                level = kPeakIn * static_cast<float>(s.uniform(0, 100)) / 100.0f;
-                step = 0.005 + 0.3 * static_cast<double>(s.uniform(0, 1000)) / 1000.0;
-                mix = static_cast<float>(s.uniform(0, 10)) / 10.0f;
-            }
+            signal.maybe_vary([&](int lo, int hi) { return s.uniform(lo, hi); });
         }
         recent.push_back(path_bound(s.setting));
         if (recent.size() > 12) recent.pop_front();
-        for (int i = 0; i < kFrame; ++i) {
-            phase += step;
-            const float x = level * ((1.0f - mix) * static_cast<float>(std::sin(phase)) + mix * noise(s.rng));
-            l[i] = x;
-            r[i] = f % 3 == 0 ? -x : x;
-        }
+        signal.fill(s.rng, f, l.data(), r.data(), kFrame);
         const void* in[2] = {l.data(), r.data()};
         void* out[2] = {ol.data(), orr.data()};
         ASSERT_EQ(VEK_TovraPremix_API_Process(s.h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, kFrame), 0)

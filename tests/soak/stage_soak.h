@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "soak_signal.h"
 #include "vek-tovra.h"
 
 namespace vek_soak {
@@ -174,9 +175,7 @@ private:
 inline void run(const Family& fam, long frames) {
     StageSoak s(fam);
     std::vector<float> l(kFrame), r(kFrame), ol(kFrame), orr(kFrame);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    double phase = 0.0, step = 0.05;
-    float level = kPeakIn, mix = 0.0f;
+    SoakSignal signal(kPeakIn);
     std::deque<float> recent;
     long nextChange = 1;
     float worstRatio = 0.0f, loudest = 0.0f;
@@ -184,20 +183,11 @@ inline void run(const Family& fam, long frames) {
         if (f == nextChange) {
             s.change();
             nextChange = f + s.uniform(1, 8);
-            if (s.uniform(0, 7) == 0) {
-                level = kPeakIn * static_cast<float>(s.uniform(0, 100)) / 100.0f;
-                step = 0.005 + 0.3 * static_cast<double>(s.uniform(0, 1000)) / 1000.0;
-                mix = static_cast<float>(s.uniform(0, 10)) / 10.0f;
-            }
+            signal.maybe_vary([&](int lo, int hi) { return s.uniform(lo, hi); });
         }
         recent.push_back(ceiling(s.masterVolume()));
         if (recent.size() > 16) recent.pop_front();
-        for (int i = 0; i < kFrame; ++i) {
-            phase += step;
-            const float x = level * ((1.0f - mix) * static_cast<float>(std::sin(phase)) + mix * noise(s.rng()));
-            l[i] = x;
-            r[i] = f % 3 == 0 ? -x : x;
-        }
+        signal.fill(s.rng(), f, l.data(), r.data(), kFrame);
         const void* in[2] = {l.data(), r.data()};
         void* out[2] = {ol.data(), orr.data()};
         ASSERT_EQ(fam.process(s.handle(), in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, kFrame), 0)
