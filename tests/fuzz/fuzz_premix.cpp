@@ -28,11 +28,9 @@
 namespace {
 
 using vek_fuzz::as_float;
-using vek_fuzz::check_text;
 using vek_fuzz::ExactBlock;
 using vek_fuzz::ids;
 using vek_fuzz::input_sample;
-using vek_fuzz::kGapByte;
 
 constexpr std::int32_t kRates[] = {32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 0, -1};
 constexpr std::uint64_t kMasks[] = {0x1, 0x6, 0x3, 0x7, 0xf, 0x1f, 0x3f, 0x7a7, 0x26, 0x46, 0x7f, 0xff,
@@ -149,29 +147,16 @@ void set_or_get(FuzzedDataProvider& fdp, Premix& p, bool set) {
             VEK_FUZZ_CHECK(std::memcmp(back.data(), value.data(), width) == 0);
         }
     } else {
-        std::memset(value.data(), kGapByte, width);
-        const std::int32_t r = VEK_TovraPremix_API_GetParam(p.h, id, nullValue ? nullptr : value.data());
-        if (nullValue) VEK_FUZZ_CHECK(r < 0);
-        if (width == 1) {
-            VEK_FUZZ_CHECK(value.data()[0] == kGapByte);
-            // Unknown ids: a notice, or 0 for a free id inside a component's block.
-            VEK_FUZZ_CHECK(nullValue || r == VEK_WARN_UNKNOWN_PARAM || r == 0);
-        }
-        if (r == 0 && !nullValue &&
-            (id == VEK_PARAM_LIBRARY_DESCRIPTION_STRING || id == VEK_PARAM_LIBRARY_VERSION_STRING))
-            check_text(value.data());
+        vek_fuzz::get_checked(VEK_TovraPremix_API_GetParam, p.h, id, value, nullValue);
     }
 }
 
 void process(FuzzedDataProvider& fdp, Premix& p) {
-    const std::int32_t inCh = p.get_i32(VEK_PARAM_INPUT_CHANNELS_I32);
-    const std::int32_t outCh0 = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
-    VEK_FUZZ_CHECK(inCh >= 1 && inCh <= 8 && outCh0 >= 1 && outCh0 <= 8);
-    auto [in, out] = vek_fuzz::fuzzed_call(fdp, inCh, outCh0);
+    auto [in, out] = vek_fuzz::fuzzed_call(fdp, p);
     float peakIn = 0.0f;
     if (vek_fuzz::valid_format(in.fmt))
         for (int i = 0; i < in.n; ++i)
-            for (int c = 0; c < inCh; ++c) {
+            for (int c = 0; c < in.ch; ++c) {
                 const std::uint32_t v = input_sample(fdp.ConsumeIntegral<std::uint32_t>(), in.fmt);
                 in.store(c, i, v);
                 peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, in.fmt, VEK_PCM_FORMAT_F32))));

@@ -43,11 +43,9 @@ namespace vek_fuzz_stage {
 
 using vek_fuzz::as_float;
 using vek_fuzz::CallerAudio;
-using vek_fuzz::check_text;
 using vek_fuzz::ExactBlock;
 using vek_fuzz::ids;
 using vek_fuzz::input_sample;
-using vek_fuzz::kGapByte;
 
 // The exported functions of one family, and its own ids.
 struct Family {
@@ -543,27 +541,15 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
             width = 16;
         if (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS) width = 428;
         ExactBlock value(width);
-        std::memset(value.data(), kGapByte, width);
-        const std::int32_t r = in.fam->getParam(in.h, id, nullValue ? nullptr : value.data());
-        if (nullValue) VEK_FUZZ_CHECK(r < 0);
-        if (width == 1) {
-            VEK_FUZZ_CHECK(value.data()[0] == kGapByte);
-            VEK_FUZZ_CHECK(nullValue || r == VEK_WARN_UNKNOWN_PARAM || r == 0);
-        }
-        if (r == 0 && !nullValue &&
-            (id == VEK_PARAM_LIBRARY_DESCRIPTION_STRING || id == VEK_PARAM_LIBRARY_VERSION_STRING))
-            check_text(value.data());
+        vek_fuzz::get_checked(in.fam->getParam, in.h, id, value, nullValue);
     }
 }
 
 // ---- Process --------------------------------------------------------------------------------
 
 void process(FuzzedDataProvider& fdp, Instance& p) {
-    const std::int32_t inCh = p.get_i32(VEK_PARAM_INPUT_CHANNELS_I32);
-    const std::int32_t outCh0 = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
-    VEK_FUZZ_CHECK(inCh >= 1 && inCh <= 8 && outCh0 >= 1 && outCh0 <= 8);
-    auto [in, out] = vek_fuzz::fuzzed_call(fdp, inCh, outCh0);
-    const std::int32_t inFmt = in.fmt, n = in.n;
+    auto [in, out] = vek_fuzz::fuzzed_call(fdp, p);
+    const std::int32_t inFmt = in.fmt, inCh = in.ch, n = in.n;
     float peakIn = 0.0f;
     if (vek_fuzz::valid_format(inFmt)) {
         // Fuzzed samples while the input lasts, then a fuzz-seeded stream (silence when the

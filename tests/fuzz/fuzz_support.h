@@ -244,7 +244,13 @@ struct ProcessCall {
     CallerAudio in, out;
 };
 
-inline ProcessCall fuzzed_call(FuzzedDataProvider& fdp, std::int32_t inCh, std::int32_t outCh) {
+// The channel counts come from the instance p (get_i32 of an id, -1 when refused), which
+// must report 1 to 8 of each.
+template <class Instance>
+ProcessCall fuzzed_call(FuzzedDataProvider& fdp, Instance& p) {
+    const std::int32_t inCh = p.get_i32(VEK_PARAM_INPUT_CHANNELS_I32);
+    const std::int32_t outCh = p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32);
+    VEK_FUZZ_CHECK(inCh >= 1 && inCh <= 8 && outCh >= 1 && outCh <= 8);
     auto pick_fmt = [&] {
         const int f = fdp.ConsumeIntegralInRange(0, 11);
         return f <= 4 ? f : (f <= 9 ? f % 5 : (f == 10 ? 5 : -1));
@@ -340,6 +346,26 @@ inline void check_text(const void* value) {
     std::memcpy(&s, value, sizeof s);
     VEK_FUZZ_CHECK(s != nullptr);
     VEK_FUZZ_CHECK(std::memchr(s, 0, 2048) != nullptr);
+}
+
+// The GetParam function of every family.
+using GetParamFn = std::int32_t (*)(void*, std::uint32_t, void*);
+
+// Reads id into value (filled with the gap byte first), or with a null value, and checks
+// what every read must keep: a null value refused; an id read with one byte (one no family
+// knows) left unwritten, answered with the unknown-id notice or with 0 (a free id inside a
+// component's block); a text terminated within its buffer.
+inline void get_checked(GetParamFn get, void* h, std::uint32_t id, ExactBlock& value, bool nullValue) {
+    std::memset(value.data(), kGapByte, value.size());
+    const std::int32_t r = get(h, id, nullValue ? nullptr : value.data());
+    if (nullValue) VEK_FUZZ_CHECK(r < 0);
+    if (value.size() == 1) {
+        VEK_FUZZ_CHECK(value.data()[0] == kGapByte);
+        VEK_FUZZ_CHECK(nullValue || r == VEK_WARN_UNKNOWN_PARAM || r == 0);
+    }
+    if (r == 0 && !nullValue &&
+        (id == VEK_PARAM_LIBRARY_DESCRIPTION_STRING || id == VEK_PARAM_LIBRARY_VERSION_STRING))
+        check_text(value.data());
 }
 
 }  // namespace vek_fuzz
