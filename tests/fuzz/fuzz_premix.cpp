@@ -29,7 +29,6 @@ namespace {
 
 using vek_fuzz::as_float;
 using vek_fuzz::ExactBlock;
-using vek_fuzz::ids;
 using vek_fuzz::input_sample;
 
 constexpr std::int32_t kRates[] = {32000, 44100, 48000, 88200, 96000, 176400, 192000, 22050, 0, -1};
@@ -122,14 +121,14 @@ void set_or_get(FuzzedDataProvider& fdp, Premix& p, bool set) {
     std::size_t width;
     const int pick = fdp.ConsumeIntegralInRange(0, 9);
     if (pick < 8) {
-        const auto& t = ids();
-        const auto& e = t[fdp.ConsumeIntegralInRange<std::size_t>(0, t.size() - 1)];
+        const vek_fuzz::IdWidth e = vek_fuzz::listed_id(fdp);
         id = e.id;
         width = e.width;
     } else {
         // An id that no family knows: the value must not be touched, so one byte will do.
-        id = pick == 8 ? fdp.ConsumeIntegral<std::uint32_t>() : 0x10015000u + fdp.ConsumeIntegralInRange(0, 0x400);
-        if (vek_fuzz::known_id(id)) return;
+        const std::optional<std::uint32_t> unknown = vek_fuzz::unknown_id(fdp, pick == 8);
+        if (!unknown) return;
+        id = *unknown;
         width = 1;
     }
     const bool nullValue = fdp.ConsumeIntegralInRange(0, 15) == 0;

@@ -470,8 +470,7 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
     std::size_t width;
     const int pick = fdp.ConsumeIntegralInRange(0, 13);
     if (pick < 8) {
-        const auto& t = ids();
-        const auto& e = t[fdp.ConsumeIntegralInRange<std::size_t>(0, t.size() - 1)];
+        const vek_fuzz::IdWidth e = vek_fuzz::listed_id(fdp);
         id = e.id;
         width = e.width;
     } else if (pick < 12) {
@@ -497,8 +496,9 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
         if (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS) width = 428;
     } else {
         // An id that no family knows: the value must not be touched, so one byte will do.
-        id = pick == 12 ? fdp.ConsumeIntegral<std::uint32_t>() : 0x10015000u + fdp.ConsumeIntegralInRange(0, 0x400);
-        if (vek_fuzz::known_id(id)) return;
+        const std::optional<std::uint32_t> unknown = vek_fuzz::unknown_id(fdp, pick == 12);
+        if (!unknown) return;
+        id = *unknown;
         width = 1;
     }
     const bool nullValue = fdp.ConsumeIntegralInRange(0, 15) == 0;

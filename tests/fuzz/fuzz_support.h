@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -115,6 +116,20 @@ inline bool known_id(std::uint32_t id) {
     for (const auto& n : vek_test::kAllParamIds)
         if (n.id == id) return true;
     return false;
+}
+
+// Any public id, at its exact width.
+inline IdWidth listed_id(FuzzedDataProvider& fdp) {
+    const auto& t = ids();
+    return t[fdp.ConsumeIntegralInRange<std::size_t>(0, t.size() - 1)];
+}
+
+// An id that no family knows (wild: any 32-bit value, else one near the known ones), or
+// nothing when the draw is a known id.
+inline std::optional<std::uint32_t> unknown_id(FuzzedDataProvider& fdp, bool wild) {
+    const std::uint32_t id = wild ? fdp.ConsumeIntegral<std::uint32_t>() : 0x10015000u + fdp.ConsumeIntegralInRange(0, 0x400);
+    if (known_id(id)) return std::nullopt;
+    return id;
 }
 
 // ---- sample formats ------------------------------------------------------------------
