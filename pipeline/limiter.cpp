@@ -184,28 +184,32 @@ void VEKLimiter(float* const ch[], std::int32_t nch, std::int32_t n, VEK_Limiter
     //    min(t, limit) / avg. Samples the knee leaves alone are not multiplied at all.
     const __m128 vInvN2 = _mm_set1_ps(invN2), vMin = _mm_set1_ps(kMinAverage);
     const __m128 vLow = _mm_set1_ps(kneeLow), vHigh = _mm_set1_ps(kneeHigh);
-    const __m128 vLimit = _mm_set1_ps(limit), vHalf = _mm_set1_ps(0.5f);
+    const __m128 vLimit = _mm_set1_ps(limit), vNegLimit = _mm_set1_ps(-limit), vHalf = _mm_set1_ps(0.5f);
     for (std::int32_t i = 0; i < n; i += 4) {
-        __m128 avg = _mm_mul_ps(_mm_load_ps(sums + i), vInvN2);
-        const __m128 atLeastMin = _mm_cmpge_ps(avg, vMin);
-        avg = _mm_or_ps(_mm_and_ps(atLeastMin, avg), _mm_andnot_ps(atLeastMin, vMin));
+        // At least kMinAverage, and kMinAverage for NaN (maxps then takes its second operand).
+        const __m128 avg = _mm_max_ps(_mm_mul_ps(_mm_load_ps(sums + i), vInvN2), vMin);
         __m128 t = _mm_mul_ps(_mm_add_ps(vLow, avg), vHalf);
         const __m128 aboveHigh = _mm_cmpgt_ps(t, vHigh);
         t = _mm_or_ps(_mm_and_ps(aboveHigh, _mm_mul_ps(_mm_add_ps(t, vHigh), vHalf)), _mm_andnot_ps(aboveHigh, t));
         const __m128 reduce = _mm_and_ps(_mm_cmpgt_ps(avg, vLow), _mm_cmpgt_ps(avg, t));
-        if (_mm_movemask_ps(reduce) == 0) continue;
+        // 4. Output, clamped to the ceiling as SaturateOutput does (maxps and minps take
+        //    their second operand for NaN, so NaN gives -limit).
+        if (_mm_movemask_ps(reduce) == 0) {
+            for (std::int32_t c = 0; c < nch; ++c)
+                _mm_storeu_ps(ch[c] + i, _mm_min_ps(_mm_max_ps(_mm_load_ps(region[c] + i), vNegLimit), vLimit));
+            continue;
+        }
         const __m128 g = _mm_div_ps(_mm_min_ps(t, vLimit), avg);
         for (std::int32_t c = 0; c < nch; ++c) {
             const __m128 x = _mm_load_ps(region[c] + i);
-            _mm_store_ps(region[c] + i, _mm_or_ps(_mm_and_ps(reduce, _mm_mul_ps(x, g)), _mm_andnot_ps(reduce, x)));
+            const __m128 y = _mm_or_ps(_mm_and_ps(reduce, _mm_mul_ps(x, g)), _mm_andnot_ps(reduce, x));
+            _mm_storeu_ps(ch[c] + i, _mm_min_ps(_mm_max_ps(y, vNegLimit), vLimit));
         }
     }
 
-    // 4. Output, clamped to the ceiling; 5. the last N1 inputs become the look-ahead.
-    for (std::int32_t c = 0; c < nch; ++c) {
-        SaturateOutput(region[c], ch[c], n, limit);
+    // 5. The last N1 inputs become the look-ahead.
+    for (std::int32_t c = 0; c < nch; ++c)
         std::memmove(region[c], region[c] + n, static_cast<std::size_t>(n1) * sizeof(float));
-    }
 }
 
 void SaturateOutput(const float* in, float* out, std::int32_t n, float limit) {
