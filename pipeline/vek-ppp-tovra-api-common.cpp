@@ -790,9 +790,13 @@ std::int32_t vek_api_slot_get_param(VEK_TovraApiSlot* s, std::uint32_t id, void*
             case VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32: write_i32(value, a->bufferLatency); break;
             case VEK_PARAM_MIN_FRAME_SAMPLES_I32: write_i32(value, a->minFrame); break;
             case VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32: {
-                std::int32_t device = 0;
-                if ((r = st->convGetParam(s->core, st->outputDeviceId, &device)) < 0) return r;
-                if (device == 1) s->algorithmLatency = st->headphoneAlgorithmLatency;
+                if (st->chainDelay) {
+                    s->algorithmLatency = st->chainDelay(s->core);
+                } else {
+                    std::int32_t device = 0;
+                    if ((r = st->convGetParam(s->core, st->outputDeviceId, &device)) < 0) return r;
+                    if (device == 1) s->algorithmLatency = st->headphoneAlgorithmLatency;
+                }
                 write_i32(value, s->algorithmLatency);
                 break;
             }

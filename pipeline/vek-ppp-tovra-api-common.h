@@ -111,7 +111,8 @@ struct VEK_TovraApiStage {
     const vekPppApiRangeRecord* inRateRange;
     const vekPppApiRangeRecord* outRateRange;
     const vekPppApiRangeRecord* inChannelsRange;
-    // Algorithm latency, and what a read of it while on headphones turns it into.
+    // Algorithm latency, and what a read of it while on headphones turns it into (for a
+    // stage without chainDelay).
     std::int32_t algorithmLatency;
     std::int32_t headphoneAlgorithmLatency;
 
@@ -143,6 +144,9 @@ struct VEK_TovraApiStage {
     // sets *result and returns true when id is one of them. Asked before the common ids
     // and the conversion layer, after the shadow, trigger, fader and whole-block ids.
     bool (*readStageId)(VEK_TovraApiSlot* s, std::uint32_t id, void* value, std::int32_t* result) = nullptr;
+    // Optional. The delay of the core's path in force, in samples: what a read of the
+    // algorithm latency answers. Null: the fixed figures above.
+    std::int32_t (*chainDelay)(void* core) = nullptr;
     // Optional. Run on every frame on the slot's input planes before its core, and on
     // its output planes after the core and before the fader; a negative result ends
     // the Process call.

@@ -539,10 +539,6 @@ bool read_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, void* value, std::int3
         *result = VEK_TovraPostmix_GetParam(s->core, VEK_PARAM_OSSIA_HPEQ_UUID, value);
     } else if (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS) {
         *result = read_head(s, value);
-    } else if (id == VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32) {
-        s->algorithmLatency = vek_postmix_chain_delay(s->core);
-        write_i32(value, s->algorithmLatency);
-        *result = VEK_OK;
     } else {
         return false;
     }
@@ -622,6 +618,7 @@ const VEK_TovraApiStage kVekPostmixApiStage = {
     .applyStageId = apply_stage_id,
     .readUnit = read_unit,
     .readStageId = read_stage_id,
+    .chainDelay = vek_postmix_chain_delay,
     .frameInput = frame_input,
     .frameOutput = frame_output,
     .extraBytes = sizeof(VEK_TovraPostmixApiState),

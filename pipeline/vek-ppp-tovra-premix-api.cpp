@@ -120,17 +120,6 @@ bool apply_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, const void* value, st
     }
 }
 
-// The algorithm latency is the delay of the path in force: the levelling look-ahead on the
-// loudspeaker full path; the headphone path and every bypass path (the rates above 48 kHz
-// always bypass) add none.
-bool read_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, void* value, std::int32_t* result) {
-    if (id != VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32) return false;
-    s->algorithmLatency = vek_premix_chain_delay(s->core);
-    std::memcpy(value, &s->algorithmLatency, sizeof s->algorithmLatency);
-    *result = VEK_OK;
-    return true;
-}
-
 std::int32_t core_create(void** out, void* mem) { return VEK_TovraPremix_Create(out, mem, nullptr); }
 std::int32_t core_destroy(void* core) { return VEK_TovraPremix_Destroy(core, nullptr); }
 std::int32_t core_process(void* core, float** in, float** out, std::int32_t nch, std::uint32_t maskLo,
@@ -182,7 +171,7 @@ const VEK_TovraApiStage kVekPremixApiStage = {
     .convSetParam = VEK_TovraPremix_SetParam,
     .convGetParam = VEK_TovraPremix_GetParam,
     .applyStageId = apply_stage_id,
-    .readStageId = read_stage_id,
+    .chainDelay = vek_premix_chain_delay,
 };
 
 const VEK_TovraApiFamily kVekPremixApiFamily = {
