@@ -71,7 +71,7 @@ struct Tracker {
 
 // The constants of the tracker and the gain recursion, in every lane.
 struct GainConsts {
-    __m128 invRatio, ratio, floor, minPeakMax, target, step, two, minFactor, maxFactor, half,
+    __m128 invRatio, floor, minPeakMax, target, step, two, minFactor, maxFactor, half,
         maxGain, ref;
 };
 
@@ -143,7 +143,7 @@ BIX_GRAVO_INLINE __m128 agc_sse(const GainConsts& c, __m128& g, __m128 env) {
 }
 
 GainConsts gain_consts(const Settings& k) {
-    return GainConsts{_mm_set1_ps(kInvPeakRatio), _mm_set1_ps(kPeakRatio), _mm_set1_ps(kPeakFloor),
+    return GainConsts{_mm_set1_ps(kInvPeakRatio), _mm_set1_ps(kPeakFloor),
                       _mm_set1_ps(kMinPeakMax),   _mm_set1_ps(kGainTarget), _mm_set1_ps(kGainStep),
                       _mm_set1_ps(2.0f),          _mm_set1_ps(kMinGainFactor), _mm_set1_ps(kMaxGainFactor),
                       _mm_set1_ps(0.5f),          _mm_set1_ps(k.maxGain), _mm_set1_ps(k.referenceLevel)};
