@@ -23,6 +23,7 @@
 
 #include "eqengine/vek-oriel2-tables.h"
 #include "flib/vek-flib-iir-flush.h"
+#include "flib/vek-flib-iir2-tdf2-step-simd.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ enum Kind { kDc = 0, kDelay = 1, kShelf = 2, kFresh = 3 };
 // One sample of a section whose coefficients c hold a1, a2, b0, b1, b2 as vectors; the
 // operand order is that of the sample loop.
 [[gnu::always_inline]] inline __m128 step(const float (*c)[4], __m128& s1, __m128& s2, __m128 x) {
-    const __m128 y = _mm_add_ps(_mm_mul_ps(x, _mm_load_ps(c[2])), s1);
-    s1 = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(c[3])), _mm_mul_ps(_mm_load_ps(c[0]), y)), s2);
-    s2 = _mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(c[4])), _mm_mul_ps(_mm_load_ps(c[1]), y));
-    return y;
+    return vek_flib_iir2_tdf2_step4(c[0], c[1], c[2], c[3], c[4], s1, s2, x);
 }
 
 // The same sample when b2 equals b0 bit for bit (the DC remover): x b2 is then the very

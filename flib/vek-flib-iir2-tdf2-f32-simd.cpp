@@ -4,6 +4,7 @@
 
 #include "flib/vek-flib-common.h"
 #include "flib/vek-flib-iir-flush.h"
+#include "flib/vek-flib-iir2-tdf2-step-simd.h"
 
 std::uint32_t vek_flib_iir2_tdf2_f32_t_sizeof(void) { return sizeof(vek_flib_iir2_tdf2_f32_t); }
 
@@ -131,11 +132,7 @@ struct LanePass {
     }
 
     [[gnu::always_inline]] __m128 step(int g, __m128 x) {
-        const __m128 y = _mm_add_ps(_mm_mul_ps(x, _mm_load_ps(b0 + 4 * g)), S1[g]);
-        S1[g] = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(b1 + 4 * g)), _mm_mul_ps(_mm_load_ps(a1 + 4 * g), y)),
-                           S2[g]);
-        S2[g] = _mm_sub_ps(_mm_mul_ps(x, _mm_load_ps(b2 + 4 * g)), _mm_mul_ps(_mm_load_ps(a2 + 4 * g), y));
-        return y;
+        return vek_flib_iir2_tdf2_step4(a1 + 4 * g, a2 + 4 * g, b0 + 4 * g, b1 + 4 * g, b2 + 4 * g, S1[g], S2[g], x);
     }
 
     // Samples i .. i + 3 of every lane. The loops are unrolled so that the vectors stay
