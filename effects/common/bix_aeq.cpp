@@ -125,21 +125,29 @@ std::int32_t BIX_AEQ_InitObj(_BIXAEQObj* obj, const _BIXAEQFilterCfg* cfg) {
     return BIX_IIR_InitObj(obj->iir, cfg->iirOrder, cfg->iirCoefs);
 }
 
+namespace {
+
+// The enabled path after the IIR part: the FIR from in into out (a copy below two taps),
+// then the output gain.
+void fir_and_output(_BIXAEQObj* obj, float* in, float* out, int n) {
+    if (obj->firTaps >= 2 && obj->firCoefs != nullptr)
+        BIX_FirFiltering(in, n, obj->firCoefs, obj->firTaps, out, obj->firHistory);
+    else
+        BIX_CopyVector(in, out, n);
+    if (obj->outputGain != 1.0f) BIX_ApplyGain(out, n, obj->outputGain);
+}
+
+}  // namespace
+
 std::int32_t BIX_AEQ_Process(_BIXAEQObj* obj, float* in, float* out, int n) {
-    float g;
     if (obj->enable != 0) {
         if (obj->inputGain != 1.0f) BIX_ApplyGain(in, n, obj->inputGain);
         BIX_IIR_Process(obj->iir, in, n);
-        if (obj->firTaps >= 2 && obj->firCoefs != nullptr)
-            BIX_FirFiltering(in, n, obj->firCoefs, obj->firTaps, out, obj->firHistory);
-        else
-            BIX_CopyVector(in, out, n);
-        g = obj->outputGain;
-    } else {
-        BIX_CopyVector(in, out, n);
-        g = obj->bypassGain;
+        fir_and_output(obj, in, out, n);
+        return BIX_OK;
     }
-    if (g != 1.0f) BIX_ApplyGain(out, n, g);
+    BIX_CopyVector(in, out, n);
+    if (obj->bypassGain != 1.0f) BIX_ApplyGain(out, n, obj->bypassGain);
     return BIX_OK;
 }
 
@@ -156,13 +164,7 @@ std::int32_t BIX_AEQ_ProcessStereo(_BIXAEQObj* left, _BIXAEQObj* right, float* i
     for (int c = 0; c < 2; ++c)
         if (obj[c]->inputGain != 1.0f) BIX_ApplyGain(in[c], n, obj[c]->inputGain);
     BIX_IIR_ProcessStereo(left->iir, right->iir, inLeft, inRight, n);
-    for (int c = 0; c < 2; ++c) {
-        if (obj[c]->firTaps >= 2 && obj[c]->firCoefs != nullptr)
-            BIX_FirFiltering(in[c], n, obj[c]->firCoefs, obj[c]->firTaps, out[c], obj[c]->firHistory);
-        else
-            BIX_CopyVector(in[c], out[c], n);
-        if (obj[c]->outputGain != 1.0f) BIX_ApplyGain(out[c], n, obj[c]->outputGain);
-    }
+    for (int c = 0; c < 2; ++c) fir_and_output(obj[c], in[c], out[c], n);
     return BIX_OK;
 }
 

@@ -94,18 +94,9 @@ void BIX_HaldenApplyGainArray(BIXStereoCh* x, const float* gains, int n) {
     gain_and_clamp(x->right, gains, n);
 }
 
-namespace {
-void scale(float* x, int n, float g) {
-    const __m128 v = _mm_set1_ps(g);
-    int i = 0;
-    for (; i + 4 <= n; i += 4) _mm_storeu_ps(x + i, _mm_mul_ps(_mm_loadu_ps(x + i), v));
-    for (; i < n; ++i) x[i] *= g;
-}
-}  // namespace
-
 void BIX_HaldenScalePair(BIXStereoCh* x, int n, float g) {
-    scale(x->left, n, g);
-    scale(x->right, n, g);
+    BIX_ApplyGain(x->left, n, g);
+    BIX_ApplyGain(x->right, n, g);
 }
 
 // ---- sums -----------------------------------------------------------------------------
