@@ -4,8 +4,10 @@
 //
 // Every inverse, ours and the peers', starts from the same spectrum: the input is copied
 // back before each transform (FFTW's c2r destroys its input), so each side pays the same
-// copy and transforms the same data every time. Before timing, each peer's output is
-// checked against ours (counter max_err, relative to the largest output value).
+// copy and transforms the same data every time. The forward transforms leave their input
+// as it was and copy nothing. Before timing, each peer's output is checked against ours
+// (counter max_err, relative to the largest output value); a peer whose error exceeds
+// kMaxPeerError is reported as failed, not timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "flib/vek-flib-fft-r-i-f32.h"
+#include "peer_check.h"
 
 #if VEK_HAVE_FFTW
 #include <fftw3.h>
@@ -25,6 +28,10 @@
 #endif
 
 namespace {
+
+// Largest relative difference from our output that a peer may show (they agree to about
+// 2.5e-7).
+constexpr double kMaxPeerError = 1e-5;
 
 std::vector<float> signal(std::size_t n) {
     std::mt19937 rng(1234);
@@ -113,10 +120,10 @@ void BM_fftw(benchmark::State& state) {
     };
     restore();
     fftwf_execute(plan);
-    state.counters["max_err"] = relative_error(reference(static_cast<std::uint32_t>(n), inverse),
-                                               inverse ? real : &cpx[0][0]);
+    peer_agrees(state, "max_err", relative_error(reference(static_cast<std::uint32_t>(n), inverse), inverse ? real : &cpx[0][0]),
+                kMaxPeerError);
     for (auto _ : state) {
-        restore();
+        if (inverse) restore();
         fftwf_execute(plan);
         benchmark::DoNotOptimize(real);
         benchmark::DoNotOptimize(cpx);
@@ -147,8 +154,8 @@ void BM_kiss(benchmark::State& state) {
         }
     };
     run();
-    state.counters["max_err"] = relative_error(reference(static_cast<std::uint32_t>(n), inverse),
-                                               inverse ? y.data() : &cpx[0].r);
+    peer_agrees(state, "max_err", relative_error(reference(static_cast<std::uint32_t>(n), inverse), inverse ? y.data() : &cpx[0].r),
+                kMaxPeerError);
     for (auto _ : state) {
         run();
         benchmark::DoNotOptimize(y.data());

@@ -33,6 +33,7 @@
 #include "flib/vek-flib-pfftfilter-utility.h"
 #include "headphone/vek-ossia-api.h"
 #include "headphone/vek-ossia.h"
+#include "peer_check.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ void BM_FfmpegHeadphone(benchmark::State& state) {
 
     // Check: ffmpeg's output against ours over the first seconds.
     const std::string outRaw = dir + "/out.f32";
-    if (ffmpeg_rtime(head + filter + " -f f32le -c:a pcm_f32le " + outRaw) < 0) {
+    if (ffmpeg_rtime(head + filter + " -t 2 -f f32le -c:a pcm_f32le " + outRaw) < 0) {
         state.SkipWithError("ffmpeg headphone filter failed");
         return;
     }
@@ -353,6 +354,8 @@ void BM_FfmpegHeadphone(benchmark::State& state) {
     }
     const double scale = aa > 0 ? at / aa : 0.0;
     const double resid = tt > 0 ? std::sqrt(std::max(0.0, tt - scale * at) / tt) : 1.0;
+    // After the scale the two agree to about 6e-7.
+    if (!peer_agrees(state, "rel_err_vs_ours", resid, 1e-4)) return;
 
     // The fastest of several runs of each command, alternating, so that a busy machine
     // does not charge one of them alone.
@@ -366,7 +369,6 @@ void BM_FfmpegHeadphone(benchmark::State& state) {
     state.counters["rtime_s"] = full;
     state.counters["passthrough_s"] = base;
     state.counters["scale_vs_ours"] = scale;
-    state.counters["rel_err_vs_ours"] = resid;
 }
 BENCHMARK(BM_FfmpegHeadphone)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 
 #include "effects/loudness/bix_halden.h"
 #include "effects/loudness/bix_halden_misc.h"
+#include "peer_check.h"
 
 #if defined(VEK_HAVE_EBUR128)
 #include <ebur128.h>
@@ -136,7 +137,8 @@ void BM_Ebur128Measure(benchmark::State& state) {
         f.measure(b);
         err = std::max(err, std::abs(out - f.lufs()));
     }
-    state.counters["max_err_db"] = err;
+    // The two measures agree to about 1e-4 dB.
+    peer_agrees(state, "max_err_db", err, 0.01);
     int b = kCheckBlocks;
     for (auto _ : state) {
         rc |= step(b);
