@@ -8,8 +8,9 @@
 // - a uniformly partitioned convolver on FFTW written here: r2c per input, a
 //   frequency-domain delay line of input spectra in split blocks of 4 re + 4 im, an SSE
 //   complex multiply-accumulate per partition, c2r per output and overlap-add.
-// Every convolver's first output blocks are checked against the direct convolution in
-// double before timing (counter max_err); one that differs is reported as failed.
+// Every convolver's output (its first blocks, and blocks with every partition in play) is
+// checked against the direct convolution in double before timing (counter max_err); one
+// that differs is reported as failed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,30 +71,34 @@ struct Block {
     std::vector<std::uint8_t> raw;
 };
 
-// Left-ear output sample n of the stream, in double, straight from the definition.
+// Left-ear output sample n of the replayed stream, in double, straight from the definition.
 double direct_left(const Material& m, std::size_t n) {
+    const std::size_t len = m.input[0].size();
     double y = 0;
     for (int i = 0; i < kInputs; ++i)
         for (std::size_t k = 0; k < m.L && k <= n; ++k)
-            y += double(m.response[i][0][k]) * double(m.input[i][n - k]);
+            y += double(m.response[i][0][k]) * double(m.input[i][(n - k) % len]);
     return y;
 }
 
-// Checks the first blocks of the left ear at a few samples against the direct
-// convolution (counter max_err), then times one block per iteration. step(b) processes
-// input block b and returns the left-ear output block.
+// Checks the left ear at a few samples of the first three blocks and of the two blocks
+// after the whole response has come into play (every partition contributes) against the
+// direct convolution (counter max_err), then times one block per iteration. step(b)
+// processes input block b (of the replayed stream) and returns the left-ear output block.
 template <class Step>
 void measure(benchmark::State& state, const Material& m, Step step) {
-    constexpr int kCheckBlocks = 3;
+    const int partitions = static_cast<int>((m.L + kB - 1) / kB);
+    const int kCheckBlocks = std::max(3, partitions + 2);
     double err = 0;
     for (int b = 0; b < kCheckBlocks; ++b) {
-        const float* y = step(b);
+        const float* y = step(b % kBlocks);
+        if (b >= 3 && b < kCheckBlocks - 2) continue;
         for (std::uint32_t n : {0u, 1u, 100u, kB / 2, kB - 1})
             err = std::max(err, std::abs(double(y[n]) - direct_left(m, std::size_t(b) * kB + n)));
     }
-    // The convolvers agree with the direct convolution to about 6e-7.
+    // The convolvers agree with the direct convolution to within 2.1e-5 (at 65536 taps).
     peer_agrees(state, "max_err", err, 1e-4);
-    int b = kCheckBlocks;
+    int b = kCheckBlocks % kBlocks;
     for (auto _ : state) {
         benchmark::DoNotOptimize(step(b)[0]);
         benchmark::ClobberMemory();
