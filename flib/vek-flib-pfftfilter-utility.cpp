@@ -96,12 +96,20 @@ inline void nyquist_mac(const float* x, const float* h, float* y) {
     y[1] = y[1] + x[0] * h[1] + x[1] * h[0];
 }
 
+// Four bins of the interleaved spectrum at X, split into their real and imaginary parts.
+inline void load_split4(const float* X, __m128& xr, __m128& xi) {
+    const __m128 a = _mm_loadu_ps(X), b = _mm_loadu_ps(X + 4);
+    xr = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    xi = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
 // out = split form of the interleaved in (in and out distinct or equal).
 void split_from_interleaved(const float* in, float* out, std::uint32_t half) {
     for (std::uint32_t f = 0; f < 2 * half; f += 8) {
-        const __m128 a = _mm_loadu_ps(in + f), b = _mm_loadu_ps(in + f + 4);
-        _mm_store_ps(out + f, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-        _mm_store_ps(out + f + 4, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        __m128 re, im;
+        load_split4(in + f, re, im);
+        _mm_store_ps(out + f, re);
+        _mm_store_ps(out + f + 4, im);
     }
     out[2 * half] = in[2 * half];
     out[2 * half + 1] = in[2 * half + 1];
@@ -118,21 +126,35 @@ void interleave_in_place(float* s, std::uint32_t half) {
 
 // Four bins of x h, split: re = xr hr - xi hi, im = xr hi + xi hr, rounded as the
 // interleaved multiply-accumulate rounds them before adding.
-inline void cmul4(const float* x, const float* h, __m128& re, __m128& im) {
-    const __m128 xr = _mm_load_ps(x), xi = _mm_load_ps(x + 4);
-    const __m128 hr = _mm_load_ps(h), hi = _mm_load_ps(h + 4);
+inline void cmul4(__m128 xr, __m128 xi, __m128 hr, __m128 hi, __m128& re, __m128& im) {
     re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
     im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+}
+
+// Four split bins y += x h with x and h in registers, rounded as cmul4 and then the add.
+inline void mac4(__m128 xr, __m128 xi, __m128 hr, __m128 hi, float* y) {
+    __m128 re, im;
+    cmul4(xr, xi, hr, hi, re, im);
+    _mm_store_ps(y, _mm_add_ps(_mm_load_ps(y), re));
+    _mm_store_ps(y + 4, _mm_add_ps(_mm_load_ps(y + 4), im));
+}
+
+// The same with h split in memory.
+inline void mac4(__m128 xr, __m128 xi, const float* h, float* y) {
+    const __m128 hr = _mm_load_ps(h), hi = _mm_load_ps(h + 4);
+    mac4(xr, xi, hr, hi, y);
 }
 
 // Y += x h with x and h split and Y interleaved.
 void mac_split_into_interleaved(const float* x, const float* h, float* Y, std::uint32_t half) {
     for (std::uint32_t f = 0; f < 2 * half; f += 8) {
-        __m128 re, im;
-        cmul4(x + f, h + f, re, im);
-        const __m128 a = _mm_loadu_ps(Y + f), b = _mm_loadu_ps(Y + f + 4);
-        const __m128 yr = _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), re);
-        const __m128 yi = _mm_add_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), im);
+        const __m128 xr = _mm_load_ps(x + f), xi = _mm_load_ps(x + f + 4);
+        const __m128 hr = _mm_load_ps(h + f), hi = _mm_load_ps(h + f + 4);
+        __m128 re, im, yr, yi;
+        cmul4(xr, xi, hr, hi, re, im);
+        load_split4(Y + f, yr, yi);
+        yr = _mm_add_ps(yr, re);
+        yi = _mm_add_ps(yi, im);
         _mm_storeu_ps(Y + f, _mm_unpacklo_ps(yr, yi));
         _mm_storeu_ps(Y + f + 4, _mm_unpackhi_ps(yr, yi));
     }
@@ -142,36 +164,16 @@ void mac_split_into_interleaved(const float* x, const float* h, float* Y, std::u
 float* as_floats(fc32* s) { return reinterpret_cast<float*>(s); }
 const float* as_floats(const fc32* s) { return reinterpret_cast<const float*>(s); }
 
-// y += X h with X interleaved and h, y split: X is split four bins at a time in
+// y += X H with X and H interleaved and y split: both are split four bins at a time in
 // registers (for an input with a response of samples, whose transform dominates).
-void mac_interleaved_x(const float* X, const float* h, float* y, std::uint32_t half) {
+void mac_interleaved(const float* X, const float* H, float* y, std::uint32_t half) {
     for (std::uint32_t f = 0; f < 2 * half; f += 8) {
-        const __m128 a = _mm_loadu_ps(X + f), b = _mm_loadu_ps(X + f + 4);
-        const __m128 xr = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 xi = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 hr = _mm_load_ps(h + f), hi = _mm_load_ps(h + f + 4);
-        const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
-        const __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
-        _mm_store_ps(y + f, _mm_add_ps(_mm_load_ps(y + f), re));
-        _mm_store_ps(y + f + 4, _mm_add_ps(_mm_load_ps(y + f + 4), im));
+        __m128 xr, xi, hr, hi;
+        load_split4(X + f, xr, xi);
+        load_split4(H + f, hr, hi);
+        mac4(xr, xi, hr, hi, y + f);
     }
-    nyquist_mac(X + 2 * half, h + 2 * half, y + 2 * half);
-}
-
-// Four split bins y += x h with x in registers, rounded as cmul4 and then the add.
-inline void mac4(__m128 xr, __m128 xi, const float* h, float* y) {
-    const __m128 hr = _mm_load_ps(h), hi = _mm_load_ps(h + 4);
-    const __m128 re = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
-    const __m128 im = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
-    _mm_store_ps(y, _mm_add_ps(_mm_load_ps(y), re));
-    _mm_store_ps(y + 4, _mm_add_ps(_mm_load_ps(y + 4), im));
-}
-
-// Four bins of the interleaved spectrum at X, split into their real and imaginary parts.
-inline void load_split4(const float* X, __m128& xr, __m128& xi) {
-    const __m128 a = _mm_loadu_ps(X), b = _mm_loadu_ps(X + 4);
-    xr = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    xi = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    nyquist_mac(X + 2 * half, H + 2 * half, y + 2 * half);
 }
 
 // Floats of the input spectrum that one round of passes covers (4 KB): the piece of X
@@ -310,11 +312,12 @@ void copy_taps(vek_flib_pfftfilter_ir_f32_t* ir, const Tap* taps) {
     }
 }
 
-// The half-zero transform of a partition's time samples in place, into its bins.
-std::int32_t transform_partition(vek_flib_pfftfilter_ir_f32_t* ir, std::uint32_t p,
+// The half-zero transform of a partition's time samples (at src, or in the partition
+// itself) into the partition's bins.
+std::int32_t transform_partition(vek_flib_pfftfilter_ir_f32_t* ir, std::uint32_t p, const float* src,
                                  const vek_flib_fft_r_i_f32_t* fft, void* ws) {
     float* buf = static_cast<float*>(ir->partitions[p]);
-    const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, buf, buf, ws);
+    const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, src, buf, ws);
     if (rc < 0) return rc;
     split_from_interleaved(buf, buf, ir->partition_len);
     return 0;
@@ -428,9 +431,8 @@ std::int32_t add_input(vek_flib_pfftfilter_f32_t* ring, const fc32* X, const vek
         }
         const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, taps, as_floats(spectrum), ws);
         if (rc < 0) return rc;
-        split_from_interleaved(as_floats(spectrum), as_floats(spectrum), ring->half);
-        mac_interleaved_x(as_floats(X), as_floats(spectrum), as_floats(ring->slots[(ring->head + p) % ring->P]),
-                          ring->half);
+        mac_interleaved(as_floats(X), as_floats(spectrum), as_floats(ring->slots[(ring->head + p) % ring->P]),
+                        ring->half);
     }
     return 0;
 }
@@ -595,17 +597,15 @@ std::int32_t vek_flib_pfftfilter_ir_f32_t_set_ir(vek_flib_pfftfilter_ir_f32_t* i
     ir->ready = 0;
     const std::uint32_t n = ir->partition_len;
     for (std::uint32_t p = 0; p + 1 < ir->P; ++p) {
-        float* buf = static_cast<float*>(ir->partitions[p]);
-        const std::int32_t rc = vek_flib_fft_r_i_f32_t_forward_half_zero(fft, f + std::size_t{p} * n, buf, ws);
+        const std::int32_t rc = transform_partition(ir, p, f + std::size_t{p} * n, fft, ws);
         if (rc < 0) return rc;
-        split_from_interleaved(buf, buf, n);
     }
     const std::uint32_t last = ir->P - 1;
     const std::uint32_t t = last_partition_taps(ir);
     float* buf = static_cast<float*>(ir->partitions[last]);
     vek_flib_array_copy_f32(f + std::size_t{last} * n, buf, t);
     vek_flib_array_zero_f32(buf + t, n - t);
-    const std::int32_t rc = transform_partition(ir, last, fft, ws);
+    const std::int32_t rc = transform_partition(ir, last, buf, fft, ws);
     if (rc < 0) return rc;
     ir->ready = ir->P;
     return 0;
@@ -623,7 +623,8 @@ std::int32_t vek_flib_pfftfilter_ir_f32_t_delayed_process(vek_flib_pfftfilter_ir
     if (!fft || !ws) return VEK_ERR_INVALID_ARG;
     if (!fft_has_size(fft, ir->N)) return VEK_ERR_BAD_FORMAT;
     for (std::uint32_t i = 0; i < k; ++i) {
-        const std::int32_t rc = transform_partition(ir, ir->ready, fft, ws);
+        const float* own = static_cast<const float*>(ir->partitions[ir->ready]);
+        const std::int32_t rc = transform_partition(ir, ir->ready, own, fft, ws);
         if (rc < 0) return rc;
         ++ir->ready;
     }
