@@ -71,9 +71,6 @@ void fill(float* p, int n, float v) {
     for (int i = 0; i < n; ++i) p[i] = v;
 }
 
-// Both channels by one gain.
-void apply_gain_pair(BIXStereoCh* x, int n, float g) { BIX_HaldenScalePair(x, n, g); }
-
 }  // namespace
 
 // ---- object life cycle ----------------------------------------------------------------
@@ -414,13 +411,13 @@ std::int32_t BIX_Halden_Process(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXSt
     obj->processed = 1;
     if (obj->enable == 0) {
         BIX_HaldenBypass(obj, in, out, n, w);
-        apply_gain_pair(out, n, obj->bypassGain);
+        BIX_HaldenScalePair(out, n, obj->bypassGain);
         return BIX_OK;
     }
 
     if (out->left != in->left) BIX_CopyVector(in->left, out->left, n);
     if (out->right != in->right) BIX_CopyVector(in->right, out->right, n);
-    if (obj->inputGain != 1.0f) apply_gain_pair(out, n, obj->inputGain);
+    if (obj->inputGain != 1.0f) BIX_HaldenScalePair(out, n, obj->inputGain);
 
     if (BIX_Halden_SilenceDetect(out, n)) {
         // Digital silence: run the state on the dither waveform and output zeros.
@@ -433,6 +430,6 @@ std::int32_t BIX_Halden_Process(_BIXHaldenObj* obj, const BIXStereoCh* in, BIXSt
         obj->state->lineContent = kHaldenLinesLevelled;
     }
 
-    if (obj->outputGain != 1.0f) apply_gain_pair(out, n, obj->outputGain);
+    if (obj->outputGain != 1.0f) BIX_HaldenScalePair(out, n, obj->outputGain);
     return BIX_OK;
 }
