@@ -13,6 +13,8 @@ struct VEK_Oriel2_ParamInfo {
     std::int32_t (*set1)(void* inst, std::int32_t v);         // scalar setter, or null
     std::int32_t (*setN)(void* inst, const std::int32_t* v);  // array setter, or null
     std::int32_t (*get)(void* inst, std::int32_t* v);
+    std::int32_t (*check1)(std::int32_t v);          // the scalar setter's check, or null
+    std::int32_t (*checkN)(const std::int32_t* v);   // the array setter's check, or null
 };
 
 inline constexpr std::uint32_t kOriel2FirstId = VEK_PARAM_ORIEL2_MODE_I32;

@@ -230,10 +230,51 @@ std::int32_t VEK_Oriel2_GetBlockSize(void* inst) { return inst ? VEK_OK : VEK_ER
 
 // ---- setters ----------------------------------------------------------------------------
 
+namespace {
+
+// The accepted range of each control and the code its setter refuses others with.
+struct Limits {
+    std::int32_t lo, hi, refusal;
+};
+constexpr Limits kModeLimits{Bypass, PersonalEQ, VEK_ERR_BAD_FORMAT};
+constexpr Limits kMVDownstreamLimits{0, 1, VEK_ERR_BAD_FORMAT};
+constexpr Limits kMasterVolumeLimits{-600, 0, VEK_ERR_INVALID_ARG};
+constexpr Limits kSplLimits{40, 100, VEK_ERR_INVALID_ARG};
+constexpr Limits kCalibLevelLimits{-91, -31, VEK_ERR_INVALID_ARG};
+constexpr Limits kCompFactorLimits{0, 10, VEK_ERR_INVALID_ARG};
+constexpr Limits kHTestLimits{-900, 0, VEK_ERR_BAD_FORMAT};
+constexpr Limits kRefHTestLimits{-900000, 900000, VEK_ERR_BAD_FORMAT};
+constexpr Limits kContentDRTypeLimits{0, 2, VEK_ERR_INVALID_ARG};
+constexpr Limits kMaxLFGainLimits{0, 18, VEK_ERR_BAD_FORMAT};
+
+std::int32_t check(std::int32_t v, const Limits& l) { return in_range(v, l.lo, l.hi) ? VEK_OK : l.refusal; }
+
+std::int32_t check_test(const std::int32_t* v, const Limits& l) {
+    if (!v) return VEK_ERR_INVALID_ARG;
+    for (int i = 0; i < kTestPoints; ++i)
+        if (const std::int32_t r = check(v[i], l); r != VEK_OK) return r;
+    return VEK_OK;
+}
+
+}  // namespace
+
+std::int32_t VEK_Oriel2_CheckMode(std::int32_t v) { return check(v, kModeLimits); }
+std::int32_t VEK_Oriel2_CheckMVDownstream(std::int32_t v) { return check(v, kMVDownstreamLimits); }
+std::int32_t VEK_Oriel2_CheckMasterVolumeGain(std::int32_t v) { return check(v, kMasterVolumeLimits); }
+std::int32_t VEK_Oriel2_CheckTargetSPL(std::int32_t v) { return check(v, kSplLimits); }
+std::int32_t VEK_Oriel2_CheckSystemSPL(std::int32_t v) { return check(v, kSplLimits); }
+std::int32_t VEK_Oriel2_CheckSystemCalibLevel(std::int32_t v) { return check(v, kCalibLevelLimits); }
+std::int32_t VEK_Oriel2_CheckHFCompFactor(std::int32_t v) { return check(v, kCompFactorLimits); }
+std::int32_t VEK_Oriel2_CheckLFCompFactor(std::int32_t v) { return check(v, kCompFactorLimits); }
+std::int32_t VEK_Oriel2_CheckHTest(const std::int32_t v[kTestPoints]) { return check_test(v, kHTestLimits); }
+std::int32_t VEK_Oriel2_CheckRefHTest(const std::int32_t v[kTestPoints]) { return check_test(v, kRefHTestLimits); }
+std::int32_t VEK_Oriel2_CheckContentDRType(std::int32_t v) { return check(v, kContentDRTypeLimits); }
+std::int32_t VEK_Oriel2_CheckMaxLFGain(std::int32_t v) { return check(v, kMaxLFGainLimits); }
+
 std::int32_t VEK_Oriel2_SetMode(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, Bypass, PersonalEQ)) return VEK_ERR_BAD_FORMAT;
+    if (const std::int32_t r = VEK_Oriel2_CheckMode(v); r != VEK_OK) return r;
     o->controls.mode = v;
     if (v == PersonalEQ) recompute_fit(o);
     return VEK_OK;
@@ -242,7 +283,7 @@ std::int32_t VEK_Oriel2_SetMode(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetMVDownstream(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, 0, 1)) return VEK_ERR_BAD_FORMAT;
+    if (const std::int32_t r = VEK_Oriel2_CheckMVDownstream(v); r != VEK_OK) return r;
     o->controls.mvDownstream = v;
     return VEK_OK;
 }
@@ -250,7 +291,7 @@ std::int32_t VEK_Oriel2_SetMVDownstream(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetMasterVolumeGain(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, -600, 0)) return VEK_ERR_INVALID_ARG;
+    if (const std::int32_t r = VEK_Oriel2_CheckMasterVolumeGain(v); r != VEK_OK) return r;
     o->controls.masterVolume = v;
     o->work.masterVolumeDb = scaled(v, 0.1);
     return VEK_OK;
@@ -260,7 +301,7 @@ std::int32_t VEK_Oriel2_SetMasterVolumeGain(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetTargetSPL(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, 40, 100)) return VEK_ERR_INVALID_ARG;
+    if (const std::int32_t r = VEK_Oriel2_CheckTargetSPL(v); r != VEK_OK) return r;
     o->controls.targetSpl = v;
     o->work.targetLevel = static_cast<float>(v);
     if (o->work.systemLevel > o->work.targetLevel) o->work.systemLevel = o->work.targetLevel;
@@ -278,7 +319,7 @@ void set_system_level(VEK_Oriel2_Object* o, float level) {
 std::int32_t VEK_Oriel2_SetSystemSPL(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, 40, 100)) return VEK_ERR_INVALID_ARG;
+    if (const std::int32_t r = VEK_Oriel2_CheckSystemSPL(v); r != VEK_OK) return r;
     o->controls.systemSpl = v;
     set_system_level(o, static_cast<float>(v));
     return VEK_OK;
@@ -287,7 +328,7 @@ std::int32_t VEK_Oriel2_SetSystemSPL(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetSystemCalibLevel(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, -91, -31)) return VEK_ERR_INVALID_ARG;
+    if (const std::int32_t r = VEK_Oriel2_CheckSystemCalibLevel(v); r != VEK_OK) return r;
     o->controls.systemCalibLevel = v;
     set_system_level(o, static_cast<float>(9 - v));
     return VEK_OK;
@@ -296,7 +337,7 @@ std::int32_t VEK_Oriel2_SetSystemCalibLevel(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetHFCompFactor(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, 0, 10)) return VEK_ERR_INVALID_ARG;
+    if (const std::int32_t r = VEK_Oriel2_CheckHFCompFactor(v); r != VEK_OK) return r;
     o->controls.hfCompFactor = v;
     o->work.hfFactor = scaled(v, 0.1);
     return VEK_OK;
@@ -305,7 +346,7 @@ std::int32_t VEK_Oriel2_SetHFCompFactor(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetLFCompFactor(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, 0, 10)) return VEK_ERR_INVALID_ARG;
+    if (const std::int32_t r = VEK_Oriel2_CheckLFCompFactor(v); r != VEK_OK) return r;
     o->controls.lfCompFactor = v;
     o->work.lfFactor = scaled(v, 0.1);
     return VEK_OK;
@@ -314,10 +355,10 @@ std::int32_t VEK_Oriel2_SetLFCompFactor(void* inst, std::int32_t v) {
 namespace {
 // Stores the seven test values one at a time; the first bad one ends the call with the
 // values before it stored and nothing recomputed.
-std::int32_t set_test(VEK_Oriel2_Object* o, const std::int32_t* v, std::int32_t lo, std::int32_t hi, double unit,
-                      std::int32_t* words, float* db) {
+std::int32_t set_test(VEK_Oriel2_Object* o, const std::int32_t* v, const Limits& l, double unit, std::int32_t* words,
+                      float* db) {
     for (int i = 0; i < kTestPoints; ++i) {
-        if (!in_range(v[i], lo, hi)) return VEK_ERR_BAD_FORMAT;
+        if (const std::int32_t r = check(v[i], l); r != VEK_OK) return r;
         words[i] = v[i];
         db[i] = scaled(v[i], unit);
     }
@@ -330,21 +371,21 @@ std::int32_t VEK_Oriel2_SetHTest(void* inst, const std::int32_t v[kTestPoints]) 
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
     if (!v) return VEK_ERR_INVALID_ARG;
-    return set_test(o, v, -900, 0, 0.1, o->controls.hearingTest, o->work.hearingTestDb);
+    return set_test(o, v, kHTestLimits, 0.1, o->controls.hearingTest, o->work.hearingTestDb);
 }
 
 std::int32_t VEK_Oriel2_SetRefHTest(void* inst, const std::int32_t v[kTestPoints]) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
     if (!v) return VEK_ERR_INVALID_ARG;
-    return set_test(o, v, -900000, 900000, 0.0001, o->controls.refHearingTest, o->work.refHearingTestDb);
+    return set_test(o, v, kRefHTestLimits, 0.0001, o->controls.refHearingTest, o->work.refHearingTestDb);
 }
 
 std::int32_t VEK_Oriel2_SetContentDRType(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
     static constexpr float kHeadroom[3] = {20.0f, 14.0f, 12.0f};
-    if (!in_range(v, 0, 2)) return VEK_ERR_INVALID_ARG;
+    if (const std::int32_t r = VEK_Oriel2_CheckContentDRType(v); r != VEK_OK) return r;
     o->controls.contentDrType = v;
     o->work.drHeadroomDb = kHeadroom[v];
     return VEK_OK;
@@ -353,11 +394,39 @@ std::int32_t VEK_Oriel2_SetContentDRType(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetMaxLFGain(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, 0, 18)) return VEK_ERR_BAD_FORMAT;
+    if (const std::int32_t r = VEK_Oriel2_CheckMaxLFGain(v); r != VEK_OK) return r;
     o->controls.maxLfGain = v;
     o->work.maxLfGainDb = static_cast<float>(v);
     return VEK_OK;
 }
+
+namespace {
+
+// The record's fields in the order SetControls applies them, each applied (Apply) or only
+// checked; the first refusal stops it.
+template <bool Apply>
+std::int32_t controls(VEK_Oriel2_Object* o, const VEK_Oriel2_Controls& c) {
+    const auto step = [o](auto set, auto check, auto v) { return Apply ? set(o, v) : check(v); };
+    std::int32_t r;
+    if ((r = step(VEK_Oriel2_SetMode, VEK_Oriel2_CheckMode, c.mode)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetMasterVolumeGain, VEK_Oriel2_CheckMasterVolumeGain, c.masterVolume)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetTargetSPL, VEK_Oriel2_CheckTargetSPL, c.targetSpl)) != VEK_OK) return r;
+    // 0 lies outside both ranges and stands for an absent calibration or system level.
+    if (c.systemCalibLevel != 0 &&
+        (r = step(VEK_Oriel2_SetSystemCalibLevel, VEK_Oriel2_CheckSystemCalibLevel, c.systemCalibLevel)) != VEK_OK)
+        return r;
+    if (c.systemSpl != 0 && (r = step(VEK_Oriel2_SetSystemSPL, VEK_Oriel2_CheckSystemSPL, c.systemSpl)) != VEK_OK)
+        return r;
+    if ((r = step(VEK_Oriel2_SetHFCompFactor, VEK_Oriel2_CheckHFCompFactor, c.hfCompFactor)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetLFCompFactor, VEK_Oriel2_CheckLFCompFactor, c.lfCompFactor)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetContentDRType, VEK_Oriel2_CheckContentDRType, c.contentDrType)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetMaxLFGain, VEK_Oriel2_CheckMaxLFGain, c.maxLfGain)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetMVDownstream, VEK_Oriel2_CheckMVDownstream, c.mvDownstream)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetHTest, VEK_Oriel2_CheckHTest, c.hearingTest)) != VEK_OK) return r;
+    return step(VEK_Oriel2_SetRefHTest, VEK_Oriel2_CheckRefHTest, c.refHearingTest);
+}
+
+}  // namespace
 
 std::int32_t VEK_Oriel2_SetControls(void* inst, const void* rec) {
     VEK_Oriel2_Object* o = obj(inst);
@@ -365,20 +434,14 @@ std::int32_t VEK_Oriel2_SetControls(void* inst, const void* rec) {
     if (!rec) return VEK_ERR_INVALID_ARG;
     VEK_Oriel2_Controls c;
     std::memcpy(&c, rec, sizeof c);
-    std::int32_t r;
-    if ((r = VEK_Oriel2_SetMode(o, c.mode)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetMasterVolumeGain(o, c.masterVolume)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetTargetSPL(o, c.targetSpl)) != VEK_OK) return r;
-    // 0 lies outside both ranges and stands for an absent calibration or system level.
-    if (c.systemCalibLevel != 0 && (r = VEK_Oriel2_SetSystemCalibLevel(o, c.systemCalibLevel)) != VEK_OK) return r;
-    if (c.systemSpl != 0 && (r = VEK_Oriel2_SetSystemSPL(o, c.systemSpl)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetHFCompFactor(o, c.hfCompFactor)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetLFCompFactor(o, c.lfCompFactor)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetContentDRType(o, c.contentDrType)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetMaxLFGain(o, c.maxLfGain)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetMVDownstream(o, c.mvDownstream)) != VEK_OK) return r;
-    if ((r = VEK_Oriel2_SetHTest(o, c.hearingTest)) != VEK_OK) return r;
-    return VEK_Oriel2_SetRefHTest(o, c.refHearingTest);
+    return controls<true>(o, c);
+}
+
+std::int32_t VEK_Oriel2_CheckControls(const void* rec) {
+    if (!rec) return VEK_ERR_INVALID_ARG;
+    VEK_Oriel2_Controls c;
+    std::memcpy(&c, rec, sizeof c);
+    return controls<false>(nullptr, c);
 }
 
 // ---- getters ----------------------------------------------------------------------------

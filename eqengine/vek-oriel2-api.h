@@ -78,6 +78,23 @@ std::int32_t VEK_Oriel2_SetMaxLFGain(void* inst, std::int32_t v);
 // The whole record, read bytewise from rec (any alignment).
 std::int32_t VEK_Oriel2_SetControls(void* inst, const void* rec);
 
+// The checks the setters apply, on their own: 0 for a value the setter takes, else the
+// code it refuses the value with; nothing is stored. CheckControls checks a whole record
+// as SetControls applies it, field by field, the first refusal returned.
+std::int32_t VEK_Oriel2_CheckMode(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckMVDownstream(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckMasterVolumeGain(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckTargetSPL(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckSystemSPL(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckSystemCalibLevel(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckHFCompFactor(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckLFCompFactor(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckHTest(const std::int32_t v[vek_oriel2::kTestPoints]);
+std::int32_t VEK_Oriel2_CheckRefHTest(const std::int32_t v[vek_oriel2::kTestPoints]);
+std::int32_t VEK_Oriel2_CheckContentDRType(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckMaxLFGain(std::int32_t v);
+std::int32_t VEK_Oriel2_CheckControls(const void* rec);
+
 std::int32_t VEK_Oriel2_GetMode(void* inst, std::int32_t* v);
 std::int32_t VEK_Oriel2_GetMVDownstream(void* inst, std::int32_t* v);
 std::int32_t VEK_Oriel2_GetMasterVolumeGain(void* inst, std::int32_t* v);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "effects/common/bix_object.h"
+#include "effects/common/bix_param.h"
 #include "flib/vek-flib-array-f32.h"
 #include "headphone/vek-ossia-layout.h"
 
@@ -373,10 +374,12 @@ std::int32_t VEK_OSSIA_CleanInternalBuffers(void* inst) {
 
 namespace {
 
+std::int32_t check_max(std::uint32_t v, std::uint32_t max) { return v > max ? VEK_ERR_INVALID_ARG : VEK_OK; }
+
 template <std::int32_t VEK_OSSIA_Controls::*Field>
-std::int32_t set_flag(void* inst, std::uint32_t v, std::uint32_t max) {
+std::int32_t set_flag(void* inst, std::uint32_t v, std::int32_t (*check)(std::uint32_t)) {
     VEK_OSSIA_Object* o = obj(inst);
-    if (!o || v > max) return VEK_ERR_INVALID_ARG;
+    if (!o || check(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     o->controls.*Field = static_cast<std::int32_t>(v);
     return VEK_OK;
 }
@@ -391,52 +394,89 @@ std::int32_t get_control(void* inst, std::int32_t* v) {
 
 }  // namespace
 
+std::int32_t VEK_OSSIA_CheckDownmixMode(std::uint32_t v) { return check_max(v, 1); }
+std::int32_t VEK_OSSIA_CheckSuperStereoMode(std::uint32_t v) { return check_max(v, 2); }
+std::int32_t VEK_OSSIA_CheckFlag(std::uint32_t v) { return check_max(v, 1); }
+std::int32_t VEK_OSSIA_CheckBank(std::uint32_t bank) { return check_max(bank, kOssiaBanks - 1); }
+std::int32_t VEK_OSSIA_CheckDelayedModeParam(std::uint32_t v) { return check_max(v, 20); }
+
+std::int32_t VEK_OSSIA_CheckSuperStereoCoef(const std::int32_t coef[4]) {
+    if (!coef) return VEK_ERR_INVALID_ARG;
+    std::int32_t c[4];
+    std::memcpy(c, coef, sizeof c);
+    return coefs_ok(c) ? VEK_OK : VEK_ERR_INVALID_ARG;
+}
+
+std::int32_t VEK_OSSIA_CheckInputGain(std::int32_t milliDb) {
+    return milliDb < kGainMin || milliDb > 0 ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+
 std::int32_t VEK_OSSIA_SetDownmixMode(void* inst, std::uint32_t v) {
-    return set_flag<&VEK_OSSIA_Controls::downmixMode>(inst, v, 1);
+    return set_flag<&VEK_OSSIA_Controls::downmixMode>(inst, v, VEK_OSSIA_CheckDownmixMode);
 }
 std::int32_t VEK_OSSIA_SetSuperStereoMode(void* inst, std::uint32_t v) {
-    return set_flag<&VEK_OSSIA_Controls::superStereoMode>(inst, v, 2);
+    return set_flag<&VEK_OSSIA_Controls::superStereoMode>(inst, v, VEK_OSSIA_CheckSuperStereoMode);
 }
 std::int32_t VEK_OSSIA_SetBypassReverb(void* inst, std::uint32_t v) {
-    return set_flag<&VEK_OSSIA_Controls::bypassReverb>(inst, v, 1);
+    return set_flag<&VEK_OSSIA_Controls::bypassReverb>(inst, v, VEK_OSSIA_CheckFlag);
 }
 std::int32_t VEK_OSSIA_SetBypassConv(void* inst, std::uint32_t v) {
-    return set_flag<&VEK_OSSIA_Controls::bypassConv>(inst, v, 1);
+    return set_flag<&VEK_OSSIA_Controls::bypassConv>(inst, v, VEK_OSSIA_CheckFlag);
 }
 std::int32_t VEK_OSSIA_SetBypassHeadphoneEQ(void* inst, std::uint32_t v) {
-    return set_flag<&VEK_OSSIA_Controls::bypassHeadphoneEQ>(inst, v, 1);
+    return set_flag<&VEK_OSSIA_Controls::bypassHeadphoneEQ>(inst, v, VEK_OSSIA_CheckFlag);
 }
 
 std::int32_t VEK_OSSIA_SetSuperStereoCoef(void* inst, const std::int32_t coef[4]) {
     VEK_OSSIA_Object* o = obj(inst);
-    if (!o || !coef) return VEK_ERR_INVALID_ARG;
+    if (!o || VEK_OSSIA_CheckSuperStereoCoef(coef) != VEK_OK) return VEK_ERR_INVALID_ARG;
     std::int32_t c[4];
     std::memcpy(c, coef, sizeof c);
-    if (!coefs_ok(c)) return VEK_ERR_INVALID_ARG;
     apply_coefs(o, c);
     return VEK_OK;
 }
 
 std::int32_t VEK_OSSIA_SetInputGain(void* inst, std::int32_t milliDb) {
     VEK_OSSIA_Object* o = obj(inst);
-    if (!o || milliDb < kGainMin || milliDb > 0) return VEK_ERR_INVALID_ARG;
+    if (!o || VEK_OSSIA_CheckInputGain(milliDb) != VEK_OK) return VEK_ERR_INVALID_ARG;
     apply_gain(o, milliDb);
     return VEK_OK;
 }
+
+namespace {
+
+// The fields in the order SetControls applies them, each applied or checked (Op); the
+// first refusal stops it.
+template <BixParamOp Op>
+std::int32_t controls(VEK_OSSIA_Object* o, const VEK_OSSIA_Controls& c) {
+    const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
+    std::int32_t rc = bix_param_step<Op>(o, VEK_OSSIA_SetBypassHeadphoneEQ, VEK_OSSIA_CheckFlag, u(c.bypassHeadphoneEQ));
+    if (rc == VEK_OK)
+        rc = bix_param_step<Op>(o, VEK_OSSIA_SetSuperStereoMode, VEK_OSSIA_CheckSuperStereoMode, u(c.superStereoMode));
+    if (rc == VEK_OK)
+        rc = bix_param_step<Op>(o, VEK_OSSIA_SetSuperStereoCoef, VEK_OSSIA_CheckSuperStereoCoef, c.superStereoCoef);
+    if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetDownmixMode, VEK_OSSIA_CheckDownmixMode, u(c.downmixMode));
+    if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetInputGain, VEK_OSSIA_CheckInputGain, c.inputGain);
+    if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetBypassConv, VEK_OSSIA_CheckFlag, u(c.bypassConv));
+    if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetBypassReverb, VEK_OSSIA_CheckFlag, u(c.bypassReverb));
+    return rc;
+}
+
+}  // namespace
 
 std::int32_t VEK_OSSIA_SetControls(void* inst, const VEK_OSSIA_Controls* rec) {
     VEK_OSSIA_Object* o = obj(inst);
     if (!o || !rec) return VEK_ERR_INVALID_ARG;
     VEK_OSSIA_Controls c;
     std::memcpy(&c, rec, sizeof c);
-    std::int32_t rc = VEK_OSSIA_SetBypassHeadphoneEQ(o, static_cast<std::uint32_t>(c.bypassHeadphoneEQ));
-    if (rc == VEK_OK) rc = VEK_OSSIA_SetSuperStereoMode(o, static_cast<std::uint32_t>(c.superStereoMode));
-    if (rc == VEK_OK) rc = VEK_OSSIA_SetSuperStereoCoef(o, c.superStereoCoef);
-    if (rc == VEK_OK) rc = VEK_OSSIA_SetDownmixMode(o, static_cast<std::uint32_t>(c.downmixMode));
-    if (rc == VEK_OK) rc = VEK_OSSIA_SetInputGain(o, c.inputGain);
-    if (rc == VEK_OK) rc = VEK_OSSIA_SetBypassConv(o, static_cast<std::uint32_t>(c.bypassConv));
-    if (rc == VEK_OK) rc = VEK_OSSIA_SetBypassReverb(o, static_cast<std::uint32_t>(c.bypassReverb));
-    return rc;
+    return controls<BixParamOp::Apply>(o, c);
+}
+
+std::int32_t VEK_OSSIA_CheckControls(const VEK_OSSIA_Controls* rec) {
+    if (!rec) return VEK_ERR_INVALID_ARG;
+    VEK_OSSIA_Controls c;
+    std::memcpy(&c, rec, sizeof c);
+    return controls<BixParamOp::Check>(nullptr, c);
 }
 
 std::int32_t VEK_OSSIA_SetSampleRate(void* inst, std::int32_t rate) {
@@ -447,9 +487,36 @@ std::int32_t VEK_OSSIA_SetSampleRate(void* inst, std::int32_t rate) {
     return VEK_OK;
 }
 
+std::int32_t VEK_OSSIA_CheckBrirCfg(const void* inst, std::int32_t b, const void* rec, std::uint32_t recBytes) {
+    const auto* o = static_cast<const VEK_OSSIA_Object*>(inst);
+    if (o && b == kOssiaCurrentBank) b = o->currentBank;
+    if (!o || !rec || recBytes < kBrirHead || b < 0 || b >= kOssiaBanks) return VEK_ERR_INVALID_ARG;
+    const auto* bytes = static_cast<const std::uint8_t*>(rec);
+    VEK_OSSIA_BrirCfg head;
+    std::memcpy(&head, bytes, sizeof head);
+    if (head.numTaps < 1) return VEK_OK;
+    const std::int32_t N = head.numChannels;
+    if (N > o->maxCount || N > o->createData.bankChannels[b]) return VEK_ERR_CAPACITY;
+    if (N < 1 || std::popcount(head.channelMask) != N) return VEK_ERR_INVALID_ARG;
+    const auto T = static_cast<std::uint32_t>(head.numTaps);
+    if (T > o->createData.irLength) return VEK_ERR_INVALID_ARG;
+    const std::uint64_t whole = kBrirHead + 4ull * N + 4ull * N * T;
+    if (recBytes != kOssiaRecordUnsized && whole > recBytes) return VEK_ERR_INVALID_ARG;
+    const std::uint8_t* exps = bytes + kBrirHead;
+    for (std::int32_t k = 0; k < 2 * N; ++k)
+        if (!exponent_ok(read_i16(exps + 2 * k))) return VEK_ERR_INVALID_ARG;
+    // The reverb's low-pass must be stable at the rate it is designed for.
+    if (head.reverbPreGain != 0 &&
+        (head.reverbCutoff < 1 || 2 * std::int64_t{head.reverbCutoff} >= o->sampleRate))
+        return VEK_ERR_INVALID_ARG;
+    return VEK_OK;
+}
+
 std::int32_t VEK_OSSIA_SetBrirCfg(void* inst, const void* rec, std::uint32_t recBytes, void* ws) {
     VEK_OSSIA_Object* o = obj(inst);
-    if (!o || !rec || !ws || recBytes < kBrirHead) return VEK_ERR_INVALID_ARG;
+    if (!o || !ws) return VEK_ERR_INVALID_ARG;
+    const std::int32_t rc = VEK_OSSIA_CheckBrirCfg(o, o->currentBank, rec, recBytes);
+    if (rc != VEK_OK) return rc;
     const auto* bytes = static_cast<const std::uint8_t*>(rec);
     VEK_OSSIA_BrirCfg head;
     std::memcpy(&head, bytes, sizeof head);
@@ -460,21 +527,9 @@ std::int32_t VEK_OSSIA_SetBrirCfg(void* inst, const void* rec, std::uint32_t rec
     }
     const std::int32_t N = head.numChannels;
     VEK_OSSIA_BrirBank& bank = o->bank[o->currentBank];
-    const std::int32_t bankChannels = o->createData.bankChannels[o->currentBank];
-    if (N > o->maxCount || N > bankChannels) return VEK_ERR_CAPACITY;
-    if (N < 1 || std::popcount(head.channelMask) != N) return VEK_ERR_INVALID_ARG;
     const auto T = static_cast<std::uint32_t>(head.numTaps);
     const std::uint32_t L = o->createData.irLength;
-    if (T > L) return VEK_ERR_INVALID_ARG;
-    const std::uint64_t whole = kBrirHead + 4ull * N + 4ull * N * T;
-    if (recBytes != kOssiaRecordUnsized && whole > recBytes) return VEK_ERR_INVALID_ARG;
     const std::uint8_t* exps = bytes + kBrirHead;
-    for (std::int32_t k = 0; k < 2 * N; ++k)
-        if (!exponent_ok(read_i16(exps + 2 * k))) return VEK_ERR_INVALID_ARG;
-    // The reverb's low-pass must be stable at the rate it is designed for.
-    if (head.reverbPreGain != 0 &&
-        (head.reverbCutoff < 1 || 2 * std::int64_t{head.reverbCutoff} >= o->sampleRate))
-        return VEK_ERR_INVALID_ARG;
 
     std::memcpy(o->active.roomUuid, head.roomUuid, sizeof head.roomUuid);
     o->active.numChannels = N;
@@ -503,6 +558,20 @@ std::int32_t VEK_OSSIA_SetBrirCfg(void* inst, const void* rec, std::uint32_t rec
     return VEK_OK;
 }
 
+std::int32_t VEK_OSSIA_CheckHpeqCfg(const void* inst, const void* rec, std::uint32_t recBytes) {
+    const auto* o = static_cast<const VEK_OSSIA_Object*>(inst);
+    if (!o) return VEK_ERR_INVALID_ARG;
+    if (!rec) return VEK_OK;  // the EQ off
+    if (recBytes < kHpeqHead) return VEK_ERR_INVALID_ARG;
+    VEK_OSSIA_HpeqCfg head;
+    std::memcpy(&head, rec, sizeof head);
+    if (head.numTaps < 0 || static_cast<std::uint32_t>(head.numTaps) > o->hmin) return VEK_ERR_INVALID_ARG;
+    const auto P = static_cast<std::uint32_t>(head.numTaps);
+    if (recBytes != kOssiaRecordUnsized && kHpeqHead + 4ull * P > recBytes) return VEK_ERR_INVALID_ARG;
+    if (P > 0 && !(exponent_ok(head.leftExponent) && exponent_ok(head.rightExponent))) return VEK_ERR_INVALID_ARG;
+    return VEK_OK;
+}
+
 std::int32_t VEK_OSSIA_SetHpeqCfg(void* inst, const void* rec, std::uint32_t recBytes, void* ws) {
     VEK_OSSIA_Object* o = obj(inst);
     if (!o) return VEK_ERR_INVALID_ARG;
@@ -510,15 +579,14 @@ std::int32_t VEK_OSSIA_SetHpeqCfg(void* inst, const void* rec, std::uint32_t rec
         o->hpeqLength = 0;
         return VEK_OK;
     }
-    if (!ws || recBytes < kHpeqHead) return VEK_ERR_INVALID_ARG;
+    if (!ws) return VEK_ERR_INVALID_ARG;
+    const std::int32_t rc = VEK_OSSIA_CheckHpeqCfg(o, rec, recBytes);
+    if (rc != VEK_OK) return rc;
     const auto* bytes = static_cast<const std::uint8_t*>(rec);
     VEK_OSSIA_HpeqCfg head;
     std::memcpy(&head, bytes, sizeof head);
-    if (head.numTaps < 0 || static_cast<std::uint32_t>(head.numTaps) > o->hmin) return VEK_ERR_INVALID_ARG;
     const auto P = static_cast<std::uint32_t>(head.numTaps);
-    if (recBytes != kOssiaRecordUnsized && kHpeqHead + 4ull * P > recBytes) return VEK_ERR_INVALID_ARG;
     const std::int32_t exps[2] = {head.leftExponent, head.rightExponent};
-    if (P > 0 && !(exponent_ok(exps[0]) && exponent_ok(exps[1]))) return VEK_ERR_INVALID_ARG;
 
     std::memcpy(o->hpeqUuid, head.uuid, sizeof head.uuid);
     o->hpeqLength = head.numTaps;
@@ -537,7 +605,7 @@ std::int32_t VEK_OSSIA_SetHpeqCfg(void* inst, const void* rec, std::uint32_t rec
 
 std::int32_t VEK_OSSIA_SetBank(void* inst, std::uint32_t b) {
     VEK_OSSIA_Object* o = obj(inst);
-    if (!o || b >= static_cast<std::uint32_t>(kOssiaBanks)) return VEK_ERR_INVALID_ARG;
+    if (!o || VEK_OSSIA_CheckBank(b) != VEK_OK) return VEK_ERR_INVALID_ARG;
     const auto cur = static_cast<std::uint32_t>(o->currentBank);
     if (b == cur) return VEK_OK;
     VEK_OSSIA_BrirBank& from = o->bank[cur];
@@ -553,7 +621,7 @@ std::int32_t VEK_OSSIA_SetBank(void* inst, std::uint32_t b) {
 
 std::int32_t VEK_OSSIA_SetDelayedModeParam(void* inst, std::uint32_t v) {
     VEK_OSSIA_Object* o = obj(inst);
-    if (!o || v > 20) return VEK_ERR_INVALID_ARG;
+    if (!o || VEK_OSSIA_CheckDelayedModeParam(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     o->DelayedModeParam = static_cast<std::int32_t>(v);
     return VEK_OK;
 }

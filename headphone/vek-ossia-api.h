@@ -49,6 +49,23 @@ std::int32_t VEK_OSSIA_SetHpeqCfg(void* inst, const void* rec, std::uint32_t rec
 std::int32_t VEK_OSSIA_SetBank(void* inst, std::uint32_t bank);
 std::int32_t VEK_OSSIA_SetDelayedModeParam(void* inst, std::uint32_t v);
 
+// The checks the setters apply, on their own: 0 for a value the setter takes, else what
+// it answers (-10006, or -10002 for a room-response record with more channels than its
+// bank holds); nothing changes. CheckFlag is that of the three bypass flags. A record is
+// checked for the given bank (kOssiaCurrentBank: the current one, as SetBrirCfg checks
+// it) and at the instance's rate; a record of no taps is taken.
+inline constexpr std::int32_t kOssiaCurrentBank = -1;
+std::int32_t VEK_OSSIA_CheckDownmixMode(std::uint32_t v);
+std::int32_t VEK_OSSIA_CheckSuperStereoMode(std::uint32_t v);
+std::int32_t VEK_OSSIA_CheckFlag(std::uint32_t v);
+std::int32_t VEK_OSSIA_CheckSuperStereoCoef(const std::int32_t coef[4]);
+std::int32_t VEK_OSSIA_CheckInputGain(std::int32_t milliDb);
+std::int32_t VEK_OSSIA_CheckControls(const VEK_OSSIA_Controls* c);
+std::int32_t VEK_OSSIA_CheckBank(std::uint32_t bank);
+std::int32_t VEK_OSSIA_CheckDelayedModeParam(std::uint32_t v);
+std::int32_t VEK_OSSIA_CheckBrirCfg(const void* inst, std::int32_t bank, const void* rec, std::uint32_t recBytes);
+std::int32_t VEK_OSSIA_CheckHpeqCfg(const void* inst, const void* rec, std::uint32_t recBytes);
+
 std::int32_t VEK_OSSIA_GetControls(void* inst, VEK_OSSIA_Controls* c);
 std::int32_t VEK_OSSIA_GetDownmixMode(void* inst, std::int32_t* v);
 std::int32_t VEK_OSSIA_GetSuperStereoMode(void* inst, std::int32_t* v);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "effects/common/bix_param.h"
 #include "headphone/vek-ossia-api.h"
 
 namespace {
@@ -23,57 +24,77 @@ std::int32_t write_value(void* value, const T& v, std::int32_t rc) {
     return rc;
 }
 
-using U32Setter = std::int32_t (*)(void*, std::uint32_t);
 using I32Getter = std::int32_t (*)(void*, std::int32_t*);
-
-std::int32_t set_u32(void* inst, U32Setter set, const void* value, std::uint32_t valueBytes) {
-    std::int32_t v;
-    if (!read_value(value, valueBytes, v)) return VEK_ERR_INVALID_ARG;
-    return set(inst, static_cast<std::uint32_t>(v));
-}
 
 std::int32_t get_i32(void* inst, I32Getter get, void* value) {
     std::int32_t v = 0;
     return write_value(value, v, get(inst, &v));
 }
 
-}  // namespace
-
-std::int32_t VEK_OSSIA_SetParamSized(void* inst, std::uint32_t id, const void* value, std::uint32_t valueBytes,
-                                     void* ws) {
+// One id, applied or checked (Op, on inst or a const view of it).
+template <BixParamOp Op, class I>
+std::int32_t set_or_check(I* inst, std::uint32_t id, const void* value, std::uint32_t valueBytes, void* ws) {
     if (!inst) return VEK_ERR_INVALID_ARG;
+    const auto word = [&](auto set, auto check) {
+        std::int32_t v;
+        if (!read_value(value, valueBytes, v)) return VEK_ERR_INVALID_ARG;
+        return bix_param_step<Op>(inst, set, check, static_cast<std::uint32_t>(v));
+    };
     switch (id) {
-        case VEK_PARAM_OSSIA_DOWNMIX_MODE_I32: return set_u32(inst, VEK_OSSIA_SetDownmixMode, value, valueBytes);
+        case VEK_PARAM_OSSIA_DOWNMIX_MODE_I32: return word(VEK_OSSIA_SetDownmixMode, VEK_OSSIA_CheckDownmixMode);
         case VEK_PARAM_OSSIA_SUPER_STEREO_MODE_I32:
-            return set_u32(inst, VEK_OSSIA_SetSuperStereoMode, value, valueBytes);
+            return word(VEK_OSSIA_SetSuperStereoMode, VEK_OSSIA_CheckSuperStereoMode);
         case VEK_PARAM_OSSIA_SUPER_STEREO_COEF_I32: {
             struct Coefs {
                 std::int32_t v[4];
             } c;
             if (!read_value(value, valueBytes, c)) return VEK_ERR_INVALID_ARG;
-            return VEK_OSSIA_SetSuperStereoCoef(inst, c.v);
+            return bix_param_step<Op>(inst, VEK_OSSIA_SetSuperStereoCoef, VEK_OSSIA_CheckSuperStereoCoef,
+                                      static_cast<const std::int32_t*>(c.v));
         }
         case VEK_PARAM_OSSIA_INPUT_GAIN_I32: {
             std::int32_t v;
             if (!read_value(value, valueBytes, v)) return VEK_ERR_INVALID_ARG;
-            return VEK_OSSIA_SetInputGain(inst, v);
+            return bix_param_step<Op>(inst, VEK_OSSIA_SetInputGain, VEK_OSSIA_CheckInputGain, v);
         }
-        case VEK_PARAM_OSSIA_BYPASS_REVERB_I32: return set_u32(inst, VEK_OSSIA_SetBypassReverb, value, valueBytes);
-        case VEK_PARAM_OSSIA_BYPASS_CONV_I32: return set_u32(inst, VEK_OSSIA_SetBypassConv, value, valueBytes);
-        case VEK_PARAM_OSSIA_BYPASS_HPEQ_I32:
-            return set_u32(inst, VEK_OSSIA_SetBypassHeadphoneEQ, value, valueBytes);
-        case VEK_PARAM_OSSIA_BRIR_CFG: return VEK_OSSIA_SetBrirCfg(inst, value, valueBytes, ws);
-        case VEK_PARAM_OSSIA_HPEQ_CFG: return VEK_OSSIA_SetHpeqCfg(inst, value, valueBytes, ws);
+        case VEK_PARAM_OSSIA_BYPASS_REVERB_I32: return word(VEK_OSSIA_SetBypassReverb, VEK_OSSIA_CheckFlag);
+        case VEK_PARAM_OSSIA_BYPASS_CONV_I32: return word(VEK_OSSIA_SetBypassConv, VEK_OSSIA_CheckFlag);
+        case VEK_PARAM_OSSIA_BYPASS_HPEQ_I32: return word(VEK_OSSIA_SetBypassHeadphoneEQ, VEK_OSSIA_CheckFlag);
+        case VEK_PARAM_OSSIA_BRIR_CFG: {
+            if constexpr (Op == BixParamOp::Apply)
+                return VEK_OSSIA_SetBrirCfg(inst, value, valueBytes, ws);
+            else
+                return VEK_OSSIA_CheckBrirCfg(inst, kOssiaCurrentBank, value, valueBytes);
+        }
+        case VEK_PARAM_OSSIA_HPEQ_CFG:
+            if constexpr (Op == BixParamOp::Apply)
+                return VEK_OSSIA_SetHpeqCfg(inst, value, valueBytes, ws);
+            else
+                return VEK_OSSIA_CheckHpeqCfg(inst, value, valueBytes);
         case VEK_PARAM_OSSIA_DELAYED_MODE_I32:
-            return set_u32(inst, VEK_OSSIA_SetDelayedModeParam, value, valueBytes);
-        case VEK_PARAM_OSSIA_BANK_I32: return set_u32(inst, VEK_OSSIA_SetBank, value, valueBytes);
+            return word(VEK_OSSIA_SetDelayedModeParam, VEK_OSSIA_CheckDelayedModeParam);
+        case VEK_PARAM_OSSIA_BANK_I32: return word(VEK_OSSIA_SetBank, VEK_OSSIA_CheckBank);
         case VEK_PARAM_OSSIA_ALL: {
             VEK_OSSIA_Controls c;
             if (!read_value(value, valueBytes, c)) return VEK_ERR_INVALID_ARG;
-            return VEK_OSSIA_SetControls(inst, &c);
+            if constexpr (Op == BixParamOp::Apply)
+                return VEK_OSSIA_SetControls(inst, &c);
+            else
+                return VEK_OSSIA_CheckControls(&c);
         }
         default: return VEK_OK;  // the UUID ids are read-only; other ids are not ours
     }
+}
+
+}  // namespace
+
+std::int32_t VEK_OSSIA_SetParamSized(void* inst, std::uint32_t id, const void* value, std::uint32_t valueBytes,
+                                     void* ws) {
+    return set_or_check<BixParamOp::Apply>(inst, id, value, valueBytes, ws);
+}
+
+std::int32_t VEK_OSSIA_CheckParamSized(const void* inst, std::uint32_t id, const void* value, std::uint32_t valueBytes) {
+    return set_or_check<BixParamOp::Check>(inst, id, value, valueBytes, nullptr);
 }
 
 std::int32_t VEK_OSSIA_SetParam(void* inst, std::uint32_t id, const void* value, void* ws) {

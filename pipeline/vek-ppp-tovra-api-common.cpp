@@ -217,24 +217,41 @@ bool changes(const VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const std::u
     return false;
 }
 
-// Records the caller's value of row f in the shadow block. A value that is to wait is
-// first checked against the catalogue. What it changes is marked.
-std::int32_t record(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void* value, bool waits) {
+// The checks of the caller's value of row f, before anything changes: the bytes its
+// measure takes (*take), the catalogue's ranges for a value that is to wait, and the
+// stage's own checks (for a group of units, those of every unit in apply order).
+std::int32_t check_row(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void* value, bool waits,
+                       std::uint32_t* take) {
     const VEK_TovraApiStage* st = s->stage;
     const auto* src = static_cast<const std::uint8_t*>(value);
-    std::uint32_t take = f.width;
+    *take = f.width;
     if (f.measure) {
         const std::int32_t m = f.measure(value, f.width);
         if (m < 0) return m;
-        take = std::min<std::uint32_t>(static_cast<std::uint32_t>(m), f.width);
+        *take = std::min<std::uint32_t>(static_cast<std::uint32_t>(m), f.width);
     }
+    std::int32_t r;
     if (waits) {
         // A value of its own has only its own range; a record has those of its rows.
-        const bool value = f.kind != VEK_TovraApiFieldKind::Record && f.kind != VEK_TovraApiFieldKind::Block;
-        const std::int32_t r = value ? (f.range ? vekPppApiRangeCheck(src, f.range) : VEK_OK)
-                                     : check_ranges(st, f.offset, take, src);
+        const bool single = f.kind != VEK_TovraApiFieldKind::Record && f.kind != VEK_TovraApiFieldKind::Block;
+        r = single ? (f.range ? vekPppApiRangeCheck(src, f.range) : VEK_OK) : check_ranges(st, f.offset, *take, src);
         if (r < 0) return r;
     }
+    if (!st->checkParam) return VEK_OK;
+    if (s->unitOf[row_of(st, f)] != kNoUnit) return st->checkParam(s, f.id, value);
+    for (std::uint32_t k = 0; k < s->unitCount; ++k) {
+        const VEK_TovraApiField& unit = row(s, s->applyOrder[k]);
+        if (!covers(f.offset, f.width, unit)) continue;
+        if ((r = st->checkParam(s, unit.id, src + (unit.offset - f.offset))) < 0) return r;
+    }
+    return VEK_OK;
+}
+
+// Records the caller's value of row f (take bytes of it, the rest of the row cleared) in
+// the shadow block, and marks what it changes.
+void record(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void* value, std::uint32_t take) {
+    const VEK_TovraApiStage* st = s->stage;
+    const auto* src = static_cast<const std::uint8_t*>(value);
     const std::size_t i = row_of(st, f);
     const std::uint16_t u = s->unitOf[i];
     if (u == kNoUnit) {
@@ -255,25 +272,18 @@ std::int32_t record(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void*
     }
     std::memmove(s->params + f.offset, src, take);
     if (take < f.width) std::memset(s->params + f.offset + take, 0, f.width - take);
-    return VEK_OK;
 }
 
-// Applies the units of a whole record from the caller (rec, recordBytes) in their order.
-// Stops at the first negative result: that unit and every unit after it take the
-// applied state again in the shadow block.
+// Applies the units of a whole record from the caller (rec, recordBytes) in their order
+// and stops at the first negative result. The shadow block is left as it is; the units
+// applied from rec are marked, so that a release applies what is recorded for them again.
 std::int32_t apply_units(VEK_TovraApiSlot* s, const std::uint8_t* rec) {
     std::int32_t r = VEK_OK;
     for (std::uint32_t k = 0; k < s->unitCount; ++k) {
         const std::uint16_t u = s->applyOrder[k];
         r = vek_api_set_param_core(s, row(s, u).id, rec + row(s, u).offset);
-        if (r < 0) {
-            for (std::uint32_t v = k; v < s->unitCount; ++v) {
-                restore_row(s, row(s, s->applyOrder[v]));
-                clear_unit(s, s->applyOrder[v]);
-            }
-            return r;
-        }
-        clear_unit(s, u);
+        s->dirty[u] |= kWhole;
+        if (r < 0) return r;
     }
     return r;
 }
@@ -320,27 +330,44 @@ std::int32_t read_record(VEK_TovraApiSlot* s, void* out) {
     return VEK_OK;
 }
 
-// A row applied at once (shadow mode off). What it applied is no longer waiting; what
-// the core refused takes the applied state again.
-std::int32_t apply_row_now(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void* value) {
-    const std::int32_t r = vek_api_set_param_core(s, f.id, value);
+// What row f covers has been applied: it no longer waits.
+void settle(VEK_TovraApiSlot* s, const VEK_TovraApiField& f) {
     const std::size_t i = row_of(s->stage, f);
     const std::uint16_t u = s->unitOf[i];
     if (u == kNoUnit) {
-        if (f.id == s->stage->allId) return r;  // the block apply settled every unit
-        for (std::uint32_t k = 0; k < s->unitCount; ++k) {
-            const std::uint16_t v = s->applyOrder[k];
-            if (!covers(f.offset, f.width, row(s, v))) continue;
-            if (r < 0) restore_row(s, row(s, v));
-            clear_unit(s, v);
-        }
+        for (std::uint32_t k = 0; k < s->unitCount; ++k)
+            if (covers(f.offset, f.width, row(s, s->applyOrder[k]))) clear_unit(s, s->applyOrder[k]);
     } else if (is_part_of(s, i, u)) {
-        if (r < 0) restore_row(s, f);
         s->dirty[i] = 0;
     } else {
-        if (r < 0) restore_row(s, row(s, u));
         clear_unit(s, u);
     }
+}
+
+// What row f covers may differ from what is recorded for it: a release applies it again.
+void unsettle(VEK_TovraApiSlot* s, const VEK_TovraApiField& f) {
+    const std::size_t i = row_of(s->stage, f);
+    const std::uint16_t u = s->unitOf[i];
+    if (u == kNoUnit) {
+        for (std::uint32_t k = 0; k < s->unitCount; ++k)
+            if (covers(f.offset, f.width, row(s, s->applyOrder[k]))) s->dirty[s->applyOrder[k]] |= kWhole;
+    } else {
+        s->dirty[u] |= kWhole;
+    }
+}
+
+// A checked row applied at once (shadow mode off), and recorded once it has been applied
+// (unless it already was). Should the apply still refuse it, nothing is recorded, and
+// what the row covers is applied from the shadow block again at the next release.
+std::int32_t apply_row_now(VEK_TovraApiSlot* s, const VEK_TovraApiField& f, const void* value, std::uint32_t take,
+                           bool recorded) {
+    const std::int32_t r = vek_api_set_param_core(s, f.id, value);
+    if (r < 0) {
+        unsettle(s, f);
+        return r;
+    }
+    if (!recorded) record(s, f, value, take);
+    settle(s, f);
     return r;
 }
 
@@ -666,16 +693,31 @@ std::int32_t vek_api_slot_set_param(VEK_TovraApiSlot* s, std::uint32_t id, const
 
     const VEK_TovraApiField* f = find_field(st, id);
     if (!f) return vek_api_set_param_core(s, id, value);  // applied whatever the shadow mode
-    // A value that is to wait (shadow or trigger on) is checked against the catalogue
-    // now: it cannot be refused later, when its release runs inside Process.
+    // Every check runs before anything changes, so a refused value leaves the object as
+    // it was (no v-fade, nothing recorded, shadow mode as it was). A value that is to wait
+    // (shadow or trigger on) is checked against the catalogue too: it cannot be refused
+    // later, when its release runs inside Process.
     const bool waits = s0 == 1 || s->trigger == 1;
-    if ((r = record(s, *f, value, waits)) < 0) return r;
+    std::uint32_t take = 0;
+    if ((r = check_row(s, *f, value, waits, &take)) < 0) return r;
+    const bool triggers = s->trigger == 1 && !(f->flags & VEK_API_FIELD_QUIET);
+    if (s0 == 0 && !triggers) return apply_row_now(s, *f, value, take, false);
+    record(s, *f, value, take);
     bool blockApplied = false;
-    if (!(f->flags & VEK_API_FIELD_QUIET) && (r = run_trigger(s, &blockApplied)) < 0) return r;
-    if (s->shadow == 0 && s0 == 0 && !blockApplied) return apply_row_now(s, *f, value);
+    if (triggers && (r = run_trigger(s, &blockApplied)) < 0) return r;
     // Shadow mode on: the value waits. Left by the trigger: the waiting changes were
-    // applied there.
-    return r;
+    // applied there. Else a v-fade runs with shadow mode off: applied now.
+    if (s->shadow == 1 || blockApplied) return r;
+    return apply_row_now(s, *f, value, take, true);
+}
+
+std::int32_t vek_api_slot_check_param(VEK_TovraApiSlot* s, std::uint32_t id, const void* value) {
+    if (!s) return VEK_ERR_INVALID_ARG;
+    if (!value && !is_reset(id)) return VEK_ERR_INVALID_ARG;
+    const VEK_TovraApiField* f = find_field(s->stage, id);
+    if (!f) return s->stage->checkParam && value ? s->stage->checkParam(s, id, value) : VEK_OK;
+    std::uint32_t take = 0;
+    return check_row(s, *f, value, s->shadow == 1 || s->trigger == 1, &take);
 }
 
 std::int32_t vek_api_set_param_core(VEK_TovraApiSlot* s, std::uint32_t id, const void* value) {

@@ -24,11 +24,12 @@
 //     component record) or all of the record (the whole-block id); recording one marks
 //     every unit whose bytes it changed. Variable-length records (room responses) give
 //     a measure function: the bytes of the caller's record that the slot takes.
-//     A row's range record (from the catalogue) is checked when its value is recorded to
-//     wait (shadow or trigger on); a value the core refuses later is replaced in the
-//     shadow block by the applied state, read back through the row's id (or readUnit).
-//     A row whose applied state cannot be read back (a room-response record) must be
-//     refused before it is recorded: its measure function checks the caller's record.
+//     A value is checked before anything changes: its measure, its row's range record
+//     (from the catalogue) when it is recorded to wait (shadow or trigger on), and the
+//     stage's own checks (checkParam: the checks its apply would run, with nothing
+//     applied; for a record of several units, those of every unit). A refused call thus
+//     leaves the object as it was, and a value that waits cannot be refused when it is
+//     released. A value applied at once is recorded only once it has been applied.
 //   - the range records of its fader ids and of the common parameters, its algorithm
 //     latencies, and the hooks into its core and conversion layer. applyStageId takes
 //     the stage ids that need more than the conversion layer (device, bypass modes).
@@ -137,6 +138,11 @@ struct VEK_TovraApiStage {
     // the shadow block, at any alignment.
     bool (*applyStageId)(VEK_TovraApiSlot* s, std::uint32_t id, const void* value, std::int32_t* result);
 
+    // Optional. Whether applying id with value would be refused for the value itself, with
+    // nothing applied: 0, or the negative result the apply would give (the checks of the
+    // stage ids applyStageId takes, of the conversion layer and of the components). Null:
+    // only the rows' measures and ranges are checked.
+    std::int32_t (*checkParam)(VEK_TovraApiSlot* s, std::uint32_t id, const void* value) = nullptr;
     // Optional. Reads the applied state of one unit into dst; null: the conversion
     // layer's getter with the unit's id.
     std::int32_t (*readUnit)(VEK_TovraApiSlot* s, const VEK_TovraApiField& unit, void* dst) = nullptr;
@@ -238,6 +244,11 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
 
 // SetParam and GetParam of one slot, whatever the id's range (the routers use them).
 std::int32_t vek_api_slot_set_param(VEK_TovraApiSlot* s, std::uint32_t id, const void* value);
+// The checks SetParam of one slot runs before anything changes (a row's measure, its
+// ranges when the value would wait, the stage's checkParam), on their own: 0, or the
+// refusal SetParam would return. A router that applies one value to several slots checks
+// every part first.
+std::int32_t vek_api_slot_check_param(VEK_TovraApiSlot* s, std::uint32_t id, const void* value);
 std::int32_t vek_api_slot_get_param(VEK_TovraApiSlot* s, std::uint32_t id, void* value);
 // Applies one id to the core side (the common parameters, the stage's own ids, the
 // whole block unit by unit, then the conversion layer); records nothing.

@@ -68,6 +68,9 @@ std::int32_t route_set(VEK_TovraApiObject* a, std::uint32_t id, const void* valu
     if (id == VEK_PARAM_TOVRA_PIPELINE_ALL) {
         if (!value) return VEK_ERR_INVALID_ARG;
         const auto* rec = static_cast<const std::uint8_t*>(value);
+        // Both parts are checked before either is applied: a refused record changes nothing.
+        if ((r = vek_api_slot_check_param(pre, VEK_PARAM_TOVRA_PREMIX_ALL, rec)) < 0) return r;
+        if ((r = vek_api_slot_check_param(post, VEK_PARAM_TOVRA_POSTMIX_ALL, rec + kPremixBytes)) < 0) return r;
         if ((r = vek_api_slot_set_param(pre, VEK_PARAM_TOVRA_PREMIX_ALL, rec)) < 0) return r;
         // The premix part may have changed its output layout: the postmix takes its part
         // on the layout it will run with.

@@ -313,6 +313,17 @@ bool is_brir(std::uint32_t id) {
     return id >= VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0 && id <= VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2;
 }
 
+// The check of a per-mode entry: an input gain -144000..0, a flag 0/1.
+std::int32_t check_mode_entry(std::uint32_t id, std::int32_t v) {
+    const bool gain = id < kFirstModeEntry + kVekPostmixModes;
+    return (gain ? (v < kInputGainMin || v > 0) : static_cast<std::uint32_t>(v) > 1) ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+
+// The check of a listening mode: stereo mode -1..3, multichannel mode 0..1.
+std::int32_t check_listening_mode(std::int32_t s, std::int32_t m) {
+    return s < -1 || s > 3 || m < 0 || m > 1 ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+
 // The table and entry a per-mode id names.
 std::int32_t* mode_entry(VEK_TovraPostmixApiState* st, std::uint32_t id) {
     const std::uint32_t k = id - kFirstModeEntry;
@@ -449,10 +460,8 @@ bool apply_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, const void* value, st
         if (r >= 0) st->multiChMode = v;
     } else if (id >= kFirstModeEntry && id <= kLastModeEntry) {
         const std::int32_t v = read_i32(value);
-        const bool gain = id < kFirstModeEntry + kVekPostmixModes;
-        if (gain ? (v < kInputGainMin || v > 0) : static_cast<std::uint32_t>(v) > 1) {
-            r = VEK_ERR_INVALID_ARG;
-        } else {
+        r = check_mode_entry(id, v);  // a refused entry is not stored
+        if (r >= 0) {
             *mode_entry(st, id) = v;
             r = UpdateOssiaStereoMode(s, st->stereoMode, st->multiChMode);
         }
@@ -477,6 +486,27 @@ bool apply_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, const void* value, st
     }
     *result = r;
     return true;
+}
+
+// The checks of what apply_stage_id and the conversion layer would apply, with nothing
+// applied. The pushes of a listening mode take entries that were checked when they were
+// stored, so a mode is checked by its range alone.
+std::int32_t check_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, const void* value) {
+    const VEK_TovraPostmixApiState* st = state(s);
+    const void* ossia = VEK_TovraPostmix_GetOssiaObj(s->core);
+    if (is_common(id) || id == s->stage->triggerId) return VEK_OK;
+    if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32) return check_listening_mode(read_i32(value), st->multiChMode);
+    if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_MULTI_CH_MODE_I32) return check_listening_mode(st->stereoMode, read_i32(value));
+    if (id >= kFirstModeEntry && id <= kLastModeEntry) return check_mode_entry(id, read_i32(value));
+    if (is_brir(id)) {
+        const auto b = static_cast<std::int32_t>(id - VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0);
+        return VEK_OSSIA_CheckBrirCfg(ossia, b, value, b == 0 ? sizeof(Params::brir0) : sizeof(Params::brir1));
+    }
+    if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ || id == VEK_PARAM_OSSIA_HPEQ_CFG)
+        return VEK_OSSIA_CheckHpeqCfg(ossia, value, sizeof(Params::hpeq));
+    if (id == VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS && all_zero(value, sizeof(Params::gravoCustomSpeakerCoefs)))
+        return VEK_OK;
+    return VEK_TovraPostmix_CheckParam(s->core, id, value);
 }
 
 // Reads the applied state of the head into value (428 bytes), unit by unit.
@@ -616,6 +646,7 @@ const VEK_TovraApiStage kVekPostmixApiStage = {
     .convSetParam = conv_set,
     .convGetParam = VEK_TovraPostmix_GetParam,
     .applyStageId = apply_stage_id,
+    .checkParam = check_stage_id,
     .readUnit = read_unit,
     .readStageId = read_stage_id,
     .chainDelay = vek_postmix_chain_delay,
@@ -644,7 +675,7 @@ std::int32_t vek_postmix_api_slot_init(VEK_TovraApiSlot* s) {
 }
 
 std::int32_t UpdateOssiaStereoMode(VEK_TovraApiSlot* slot, std::int32_t s, std::int32_t m) {
-    if (s < -1 || s > 3 || m < 0 || m > 1) return VEK_ERR_INVALID_ARG;
+    if (check_listening_mode(s, m) < 0) return VEK_ERR_INVALID_ARG;
     if (s == -1) return VEK_OK;
     VEK_TovraPostmixApiState* st = state(slot);
     void* core = slot->core;

@@ -65,13 +65,33 @@ std::int32_t get_i32(Getter getter, void* core, void* value) {
     return r;
 }
 
-// One id sets both channels' objects: the left first; a negative left result stops there,
-// anything else hands the id on to the right one.
+// One id sets (or checks) both channels' objects: the left first; a negative left result
+// stops there, anything else hands the id on to the right one.
 template <class Obj, class Adapter>
 std::int32_t both_channels(Adapter set, Obj* left, Obj* right, std::uint32_t id, const void* value) {
     const std::int32_t l = set(left, id, value);
     if (l < 0) return VEK_TovraPostmix_ResConvert(l);
     return VEK_TovraPostmix_ResConvert(set(right, id, value));
+}
+
+// Where an id goes, in the order the blocks are tested.
+enum class Route { Core, PlenaXover, PlenaHpf, Plena, Bix3d, Latora, Gravo, Geq, AeqCustom, Aeq, Ossia, PersonalEq, Unknown };
+
+Route route(std::uint32_t id) {
+    if (kCore.holds(id)) return Route::Core;
+    if (kPlena.holds(id)) {
+        if (id == VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS) return Route::PlenaXover;
+        if (id == VEK_PARAM_PLENA_HPF_CUSTOM_COEFS) return Route::PlenaHpf;
+        return Route::Plena;
+    }
+    if (kBix3d.holds(id)) return Route::Bix3d;
+    if (kLatora.holds(id)) return Route::Latora;
+    if (kGravo.holds(id)) return Route::Gravo;
+    if (kGeq.holds(id)) return Route::Geq;
+    if (kAeq.holds(id)) return id == VEK_PARAM_AEQ_CUSTOM_COEFS ? Route::AeqCustom : Route::Aeq;
+    if (kOssia.holds(id)) return Route::Ossia;
+    if (kPersonalEq.holds(id)) return Route::PersonalEq;
+    return Route::Unknown;
 }
 
 std::int32_t set_core_block(void* core, std::uint32_t id, const void* value) {
@@ -85,6 +105,27 @@ std::int32_t set_core_block(void* core, std::uint32_t id, const void* value) {
             return VEK_TovraPostmix_SetLimiterMasterVolume(core, read_i32(value));
         case VEK_PARAM_TOVRA_POSTMIX_BYPASS_GAIN_I32: return VEK_TovraPostmix_SetBypassGain(core, read_i32(value));
         case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: return vek_postmix_set_hpf_custom(core_of(core), value);
+        default: return VEK_OK;
+    }
+}
+
+std::int32_t check_core_block(std::uint32_t id, const void* value) {
+    switch (id) {
+        case VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_HPF_ENABLE_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_LIMITER_ENABLE_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_DC_CUT_ENABLE_I32: return VEK_TovraPostmix_CheckFlag(read_u32(value));
+        case VEK_PARAM_TOVRA_POSTMIX_GAIN_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_BYPASS_GAIN_I32: return VEK_TovraPostmix_CheckGain(read_i32(value));
+        case VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32:
+            return VEK_TovraPostmix_CheckLimiterMasterVolume(read_i32(value));
+        case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: return vek_postmix_check_hpf_custom(value);
+        // The API object applies the bands through the core's setters.
+        case VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_44KHZ_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32: return VEK_TovraPostmix_CheckBypassMode(read_u32(value));
+        case VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_88KHZ_96KHZ_I32:
+        case VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_176KHZ_192KHZ_I32:
+            return VEK_TovraPostmix_CheckBypassMode(read_i32(value));
         default: return VEK_OK;
     }
 }
@@ -117,26 +158,57 @@ std::int32_t VEK_TovraPostmix_ResConvert(std::int32_t r) { return VEK_TovraPremi
 std::int32_t VEK_TovraPostmix_SetParamSized(void* core, std::uint32_t id, const void* value,
                                             std::uint32_t valueBytes, void* ws) {
     VEK_TovraPostmix* p = core_of(core);
-    if (kCore.holds(id)) return set_core_block(core, id, value);
-    if (kPlena.holds(id)) {
-        if (id == VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS) return vek_postmix_set_xover_custom(p, value);
-        if (id == VEK_PARAM_PLENA_HPF_CUSTOM_COEFS) return vek_postmix_set_plena_hpf_custom(p, value);
-        return VEK_TovraPostmix_ResConvert(VEK_PLENA_SetParam(p->plena, id, value));
+    switch (route(id)) {
+        case Route::Core: return set_core_block(core, id, value);
+        case Route::PlenaXover: return vek_postmix_set_xover_custom(p, value);
+        case Route::PlenaHpf: return vek_postmix_set_plena_hpf_custom(p, value);
+        case Route::Plena: return VEK_TovraPostmix_ResConvert(VEK_PLENA_SetParam(p->plena, id, value));
+        case Route::Bix3d:
+            return VEK_TovraPostmix_ResConvert(VEK_BIX3D_SetParam(BIX_Plena_GetBix3DObj(p->plena), id, value));
+        case Route::Latora:
+            return VEK_TovraPostmix_ResConvert(VEK_LATORA_SetParam(BIX_Plena_GetLatoraObj(p->plena), id, value));
+        case Route::Gravo:
+            return VEK_TovraPostmix_ResConvert(VEK_GRAVO_SetParam(BIX_Plena_GetGRAVOObj(p->plena), id, value));
+        case Route::Geq: return both_channels(VEK_GEQ10B_SetParam, p->geqLeft, p->geqRight, id, value);
+        case Route::AeqCustom: return vek_postmix_set_aeq_custom(p, value, ws);
+        case Route::Aeq: return both_channels(VEK_AEQ_SetParam, p->aeqLeft, p->aeqRight, id, value);
+        case Route::Ossia: return VEK_OSSIA_SetParamSized(p->ossia, id, value, valueBytes, ws);
+        case Route::PersonalEq: return VEK_Oriel2_SetParam(p->oriel2, id - kPersonalEqOffset, value);
+        case Route::Unknown: break;
     }
-    if (kBix3d.holds(id))
-        return VEK_TovraPostmix_ResConvert(VEK_BIX3D_SetParam(BIX_Plena_GetBix3DObj(p->plena), id, value));
-    if (kLatora.holds(id))
-        return VEK_TovraPostmix_ResConvert(VEK_LATORA_SetParam(BIX_Plena_GetLatoraObj(p->plena), id, value));
-    if (kGravo.holds(id))
-        return VEK_TovraPostmix_ResConvert(VEK_GRAVO_SetParam(BIX_Plena_GetGRAVOObj(p->plena), id, value));
-    if (kGeq.holds(id)) return both_channels(VEK_GEQ10B_SetParam, p->geqLeft, p->geqRight, id, value);
-    if (kAeq.holds(id)) {
-        if (id == VEK_PARAM_AEQ_CUSTOM_COEFS) return vek_postmix_set_aeq_custom(p, value, ws);
-        return both_channels(VEK_AEQ_SetParam, p->aeqLeft, p->aeqRight, id, value);
-    }
-    if (kOssia.holds(id)) return VEK_OSSIA_SetParamSized(p->ossia, id, value, valueBytes, ws);
-    if (kPersonalEq.holds(id)) return VEK_Oriel2_SetParam(p->oriel2, id - kPersonalEqOffset, value);
     return VEK_WARN_UNKNOWN_PARAM;
+}
+
+std::int32_t VEK_TovraPostmix_CheckParamSized(const void* core, std::uint32_t id, const void* value,
+                                              std::uint32_t valueBytes) {
+    const auto* p = static_cast<const VEK_TovraPostmix*>(core);
+    switch (route(id)) {
+        case Route::Core: return check_core_block(id, value);
+        case Route::PlenaXover: return vek_postmix_check_xover_custom(value);
+        case Route::PlenaHpf: return vek_postmix_check_plena_hpf_custom(value);
+        case Route::Plena: return VEK_TovraPostmix_ResConvert(VEK_PLENA_CheckParam(p->plena, id, value));
+        case Route::Bix3d:
+            return VEK_TovraPostmix_ResConvert(VEK_BIX3D_CheckParam(BIX_Plena_GetBix3DObj(p->plena), id, value));
+        case Route::Latora:
+            return VEK_TovraPostmix_ResConvert(VEK_LATORA_CheckParam(BIX_Plena_GetLatoraObj(p->plena), id, value));
+        case Route::Gravo:
+            return VEK_TovraPostmix_ResConvert(VEK_GRAVO_CheckParam(BIX_Plena_GetGRAVOObj(p->plena), id, value));
+        case Route::Geq:
+            return both_channels(VEK_GEQ10B_CheckParam, static_cast<const _BIXGEQ10BObj*>(p->geqLeft),
+                                 static_cast<const _BIXGEQ10BObj*>(p->geqRight), id, value);
+        case Route::AeqCustom: return vek_postmix_check_aeq_custom(value);
+        case Route::Aeq:
+            return both_channels(VEK_AEQ_CheckParam, static_cast<const _BIXAEQObj*>(p->aeqLeft),
+                                 static_cast<const _BIXAEQObj*>(p->aeqRight), id, value);
+        case Route::Ossia: return VEK_OSSIA_CheckParamSized(p->ossia, id, value, valueBytes);
+        case Route::PersonalEq: return VEK_Oriel2_CheckParam(p->oriel2, id - kPersonalEqOffset, value);
+        case Route::Unknown: break;
+    }
+    return VEK_OK;
+}
+
+std::int32_t VEK_TovraPostmix_CheckParam(const void* core, std::uint32_t id, const void* value) {
+    return VEK_TovraPostmix_CheckParamSized(core, id, value, kOssiaRecordUnsized);
 }
 
 std::int32_t VEK_TovraPostmix_SetParam(void* core, std::uint32_t id, const void* value, void* ws) {

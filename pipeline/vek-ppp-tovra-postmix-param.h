@@ -20,5 +20,14 @@ std::int32_t VEK_TovraPostmix_SetParam(void* core, std::uint32_t id, const void*
 std::int32_t VEK_TovraPostmix_SetParamSized(void* core, std::uint32_t id, const void* value,
                                             std::uint32_t valueBytes, void* ws);
 
+// What SetParam (SetParamSized) would answer for the value's own faults, with nothing
+// applied: the same routing and result mapping onto the core's and the components' own
+// checks (also for the bypass-mode ids, which the API object applies through the core's
+// setters). 0 for a value they take (and for ids they do not refuse, unknown ones included),
+// else the refusal.
+std::int32_t VEK_TovraPostmix_CheckParam(const void* core, std::uint32_t id, const void* value);
+std::int32_t VEK_TovraPostmix_CheckParamSized(const void* core, std::uint32_t id, const void* value,
+                                              std::uint32_t valueBytes);
+
 // Reads one id from the postmix core; the same blocks. The custom-set ids return 10005.
 std::int32_t VEK_TovraPostmix_GetParam(void* core, std::uint32_t id, void* value);

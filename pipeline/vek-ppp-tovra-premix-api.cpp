@@ -120,6 +120,12 @@ bool apply_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, const void* value, st
     }
 }
 
+// The checks of what apply_stage_id and the conversion layer would apply: the core's and
+// the components' own.
+std::int32_t check_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, const void* value) {
+    return VEK_TovraPremix_CheckParam(s->core, id, value);
+}
+
 std::int32_t core_create(void** out, void* mem) { return VEK_TovraPremix_Create(out, mem, nullptr); }
 std::int32_t core_destroy(void* core) { return VEK_TovraPremix_Destroy(core, nullptr); }
 std::int32_t core_process(void* core, float** in, float** out, std::int32_t nch, std::uint32_t maskLo,
@@ -171,6 +177,7 @@ const VEK_TovraApiStage kVekPremixApiStage = {
     .convSetParam = VEK_TovraPremix_SetParam,
     .convGetParam = VEK_TovraPremix_GetParam,
     .applyStageId = apply_stage_id,
+    .checkParam = check_stage_id,
     .chainDelay = vek_premix_chain_delay,
 };
 

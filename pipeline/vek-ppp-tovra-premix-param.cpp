@@ -80,6 +80,33 @@ std::int32_t VEK_TovraPremix_SetParam(void* core, std::uint32_t id, const void* 
     return VEK_WARN_UNKNOWN_PARAM;
 }
 
+std::int32_t VEK_TovraPremix_CheckParam(const void* core, std::uint32_t id, const void* value) {
+    const auto* p = static_cast<const VEK_TovraPremix*>(core);
+    if (in_block(id, kCoreFirst, kCoreLast)) {
+        switch (id) {
+            case VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32:
+            case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_DOWNSTREAM_I32:
+                return VEK_TovraPremix_CheckFlag(static_cast<std::uint32_t>(read_i32(value)));
+            case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32: return VEK_TovraPremix_CheckStreamGain(read_i32(value));
+            case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_LIMIT_I32:
+                return VEK_TovraPremix_CheckStreamGainHeadroomLimit(read_i32(value));
+            case VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_RATIO_I32:
+                return VEK_TovraPremix_CheckStreamGainHeadroomRatio(static_cast<std::uint32_t>(read_i32(value)));
+            case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_44KHZ_I32:
+            case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32:
+                return VEK_TovraPremix_CheckBypassMode(static_cast<std::uint32_t>(read_i32(value)));
+            case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_88KHZ_96KHZ_I32:
+            case VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_176KHZ_192KHZ_I32:
+                return VEK_TovraPremix_CheckBypassMode(read_i32(value));
+            default: return VEK_OK;
+        }
+    }
+    if (in_block(id, kHaldenFirst, kHaldenLast))
+        return VEK_TovraPremix_ResConvert(VEK_HALDEN_CheckParam(p->halden, id, value));
+    if (in_block(id, kVolumeEqFirst, kVolumeEqLast)) return VEK_Oriel2_CheckParam(p->oriel2, id - kVolumeEqOffset, value);
+    return VEK_OK;
+}
+
 std::int32_t VEK_TovraPremix_GetParam(void* core, std::uint32_t id, void* value) {
     if (in_block(id, kCoreFirst, kCoreLast)) {
         switch (id) {

@@ -15,5 +15,11 @@ std::int32_t VEK_TovraPremix_ResConvert(std::int32_t r);
 // return 10003. value is read as the id's type and is not checked for null.
 std::int32_t VEK_TovraPremix_SetParam(void* core, std::uint32_t id, const void* value);
 
+// What applying id would answer for the value's own faults, with nothing applied: the
+// core's and the components' own checks, for the ids SetParam applies and for the device
+// and bypass-mode ids, which the API object applies through the core's setters. 0 for a
+// value they take (and for ids they do not refuse), else the refusal.
+std::int32_t VEK_TovraPremix_CheckParam(const void* core, std::uint32_t id, const void* value);
+
 // Reads one id from the premix core; the same blocks and results as SetParam.
 std::int32_t VEK_TovraPremix_GetParam(void* core, std::uint32_t id, void* value);

@@ -262,8 +262,21 @@ std::int32_t BIX_StdFxpFIRScramble(std::int32_t* set, std::int32_t firOrder, std
 
 // ---- the four ids ------------------------------------------------------------------------
 
+std::int32_t vek_postmix_check_hpf_custom(const void* set) {
+    return vek_custom_hpf_measure(set) < 0 ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+std::int32_t vek_postmix_check_aeq_custom(const void* block) {
+    return vek_custom_aeq_measure(block) < 0 ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+std::int32_t vek_postmix_check_xover_custom(const void* set) {
+    return vek_custom_xover_measure(set) < 0 ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+std::int32_t vek_postmix_check_plena_hpf_custom(const void* set) {
+    return vek_custom_plena_hpf_measure(set) < 0 ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+
 std::int32_t vek_postmix_set_hpf_custom(VEK_TovraPostmix* p, const void* set) {
-    if (!p || vek_custom_hpf_measure(set) < 0) return VEK_ERR_INVALID_ARG;
+    if (!p || vek_postmix_check_hpf_custom(set) != VEK_OK) return VEK_ERR_INVALID_ARG;
     VEK_TovraPostmixHpfSet& slot = p->customHpf;
     float conv[1 + kVekPostmixHpfCoefs] = {};
     (void)VEK_TovraPostmix_ConvertHPFCustomCoeff(conv, static_cast<const std::int32_t*>(set));
@@ -284,7 +297,7 @@ std::int32_t vek_postmix_set_aeq_custom(VEK_TovraPostmix* p, const void* block, 
     // the cleared words behind the copy.
     auto* copy = static_cast<std::int32_t*>(ws);
     std::memcpy(copy, block, kVekAeqCustomBytes);
-    if (vek_custom_aeq_measure(copy) < 0) return VEK_ERR_INVALID_ARG;
+    if (vek_postmix_check_aeq_custom(copy) != VEK_OK) return VEK_ERR_INVALID_ARG;
     constexpr std::size_t chWords = kVekAeqChannelBytes / 4;
     for (int ch = 0; ch < 2; ++ch) {
         std::int32_t* c = copy + ch * chWords;
@@ -317,7 +330,7 @@ std::int32_t vek_postmix_set_aeq_custom(VEK_TovraPostmix* p, const void* block, 
 }
 
 std::int32_t vek_postmix_set_xover_custom(VEK_TovraPostmix* p, const void* set) {
-    if (!p || vek_custom_xover_measure(set) < 0) return VEK_ERR_INVALID_ARG;
+    if (!p || vek_postmix_check_xover_custom(set) != VEK_OK) return VEK_ERR_INVALID_ARG;
     VEK_TovraPostmixXoverSet& slot = p->customPlenaXover;
     static_assert(offsetof(VEK_TovraPostmixXoverSet, lowPass) == 4 && offsetof(VEK_TovraPostmixXoverSet, highPass) == 48);
     float conv[sizeof(VEK_TovraPostmixXoverSet) / 4] = {};
@@ -335,7 +348,7 @@ std::int32_t vek_postmix_set_xover_custom(VEK_TovraPostmix* p, const void* set) 
 }
 
 std::int32_t vek_postmix_set_plena_hpf_custom(VEK_TovraPostmix* p, const void* set) {
-    if (!p || vek_custom_plena_hpf_measure(set) < 0) return VEK_ERR_INVALID_ARG;
+    if (!p || vek_postmix_check_plena_hpf_custom(set) != VEK_OK) return VEK_ERR_INVALID_ARG;
     VEK_TovraPostmixHpfSet& slot = p->customPlenaHpf;
     float conv[1 + kVekPostmixHpfCoefs] = {};
     (void)VEK_TovraPostmix_ConvertPlenaHpfFilterCustomCoeff(conv, set);

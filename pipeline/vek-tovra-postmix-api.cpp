@@ -542,11 +542,15 @@ std::int32_t get_i32(void* inst, std::int32_t VEK_TovraPostmix::*field, std::int
     return vek_stage_get<VEK_TovraPostmix>(inst, field, v);
 }
 
+std::int32_t check_range(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    return v < lo || v > hi ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+
 // A milli-dB control and its linear gain.
 std::int32_t set_gain(void* inst, std::int32_t VEK_TovraPostmix::*field, float VEK_TovraPostmix::*linear,
-                      std::int32_t v, std::int32_t lo, std::int32_t hi) {
+                      std::int32_t v, std::int32_t (*check)(std::int32_t)) {
     VEK_TovraPostmix* p = core(inst);
-    if (!p || v < lo || v > hi) return VEK_ERR_INVALID_ARG;
+    if (!p || check(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     p->*field = v;
     p->*linear = vek_linear_from_millidb(v);
     return VEK_OK;
@@ -558,6 +562,11 @@ std::int32_t set_band(void* inst, std::uint32_t VEK_TovraPostmix::*field, std::i
 
 }  // namespace
 
+std::int32_t VEK_TovraPostmix_CheckFlag(std::uint32_t v) { return vek_stage_check_flag(v); }
+std::int32_t VEK_TovraPostmix_CheckGain(std::int32_t v) { return check_range(v, kGainMin, kGainMax); }
+std::int32_t VEK_TovraPostmix_CheckLimiterMasterVolume(std::int32_t v) { return check_range(v, kMasterVolumeMin, 0); }
+std::int32_t VEK_TovraPostmix_CheckBypassMode(std::int64_t v) { return vek_stage_check_band(v); }
+
 std::int32_t VEK_TovraPostmix_SetOutputDevice(void* inst, std::uint32_t v) {
     return set_flag(inst, &VEK_TovraPostmix::outputDevice, v);
 }
@@ -565,21 +574,22 @@ std::int32_t VEK_TovraPostmix_GetOutputDevice(void* inst, std::int32_t* v) {
     return get_u32(inst, &VEK_TovraPostmix::outputDevice, v);
 }
 std::int32_t VEK_TovraPostmix_SetGain(void* inst, std::int32_t v) {
-    return set_gain(inst, &VEK_TovraPostmix::gain, &VEK_TovraPostmix::linearGain, v, kGainMin, kGainMax);
+    return set_gain(inst, &VEK_TovraPostmix::gain, &VEK_TovraPostmix::linearGain, v, VEK_TovraPostmix_CheckGain);
 }
 std::int32_t VEK_TovraPostmix_GetGain(void* inst, std::int32_t* v) {
     return get_i32(inst, &VEK_TovraPostmix::gain, v);
 }
 std::int32_t VEK_TovraPostmix_SetBypassGain(void* inst, std::int32_t v) {
-    return set_gain(inst, &VEK_TovraPostmix::bypassGain, &VEK_TovraPostmix::linearBypassGain, v, kGainMin,
-                    kGainMax);
+    return set_gain(inst, &VEK_TovraPostmix::bypassGain, &VEK_TovraPostmix::linearBypassGain, v,
+                    VEK_TovraPostmix_CheckGain);
 }
 std::int32_t VEK_TovraPostmix_GetBypassGain(void* inst, std::int32_t* v) {
     return get_i32(inst, &VEK_TovraPostmix::bypassGain, v);
 }
 std::int32_t VEK_TovraPostmix_SetLimiterMasterVolume(void* inst, std::int32_t v) {
     const std::int32_t r = set_gain(inst, &VEK_TovraPostmix::limiterMasterVolume,
-                                    &VEK_TovraPostmix::linearLimiterMasterVolume, v, kMasterVolumeMin, 0);
+                                    &VEK_TovraPostmix::linearLimiterMasterVolume, v,
+                                    VEK_TovraPostmix_CheckLimiterMasterVolume);
     if (r == VEK_OK) core(inst)->limiter.masterVolume = core(inst)->linearLimiterMasterVolume;
     return r;
 }

@@ -173,6 +173,14 @@ std::int32_t VEK_TovraPostmix_CleanInternalBuffers(void* inst);
 // null pointer).
 std::int32_t VEK_TovraPostmix_SetSampleRate(void* inst, std::int32_t rate);
 std::int32_t VEK_TovraPostmix_GetSampleRate(void* inst, std::int32_t* rate);
+// The checks the setters apply, on their own: 0 for a value the setter takes, -10006 for
+// one it refuses, nothing stored. CheckFlag is that of the device, high-pass, limiter and
+// DC-cut flags, CheckGain that of the gain and the bypass gain, CheckBypassMode that of
+// every band.
+std::int32_t VEK_TovraPostmix_CheckFlag(std::uint32_t v);
+std::int32_t VEK_TovraPostmix_CheckGain(std::int32_t v);
+std::int32_t VEK_TovraPostmix_CheckLimiterMasterVolume(std::int32_t v);
+std::int32_t VEK_TovraPostmix_CheckBypassMode(std::int64_t v);
 std::int32_t VEK_TovraPostmix_SetOutputDevice(void* inst, std::uint32_t v);
 std::int32_t VEK_TovraPostmix_GetOutputDevice(void* inst, std::int32_t* v);
 std::int32_t VEK_TovraPostmix_SetGain(void* inst, std::int32_t v);

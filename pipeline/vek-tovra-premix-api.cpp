@@ -256,9 +256,21 @@ std::int32_t VEK_TovraPremix_GetSampleRate(void* inst, std::int32_t* rate) {
     return VEK_OK;
 }
 
+std::int32_t VEK_TovraPremix_CheckFlag(std::uint32_t v) { return vek_stage_check_flag(v); }
+std::int32_t VEK_TovraPremix_CheckStreamGain(std::int32_t v) {
+    return v < kStreamGainMin || v > kStreamGainMax ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+std::int32_t VEK_TovraPremix_CheckStreamGainHeadroomLimit(std::int32_t v) {
+    return v < kHeadroomLimitMin || v > 0 ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+std::int32_t VEK_TovraPremix_CheckStreamGainHeadroomRatio(std::uint32_t v) {
+    return v > kHeadroomRatioMax ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+std::int32_t VEK_TovraPremix_CheckBypassMode(std::int64_t v) { return vek_stage_check_band(v); }
+
 std::int32_t VEK_TovraPremix_SetOutputDevice(void* inst, std::uint32_t v) {
     VEK_TovraPremix* p = core(inst);
-    if (!p || v > 1) return VEK_ERR_INVALID_ARG;
+    if (!p || VEK_TovraPremix_CheckFlag(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     p->outputDevice = v;
     return rederive(p);
 }
@@ -272,7 +284,7 @@ std::int32_t VEK_TovraPremix_GetOutputDevice(void* inst, std::int32_t* v) {
 
 std::int32_t VEK_TovraPremix_SetStreamGain(void* inst, std::int32_t v) {
     VEK_TovraPremix* p = core(inst);
-    if (!p || v < kStreamGainMin || v > kStreamGainMax) return VEK_ERR_INVALID_ARG;
+    if (!p || VEK_TovraPremix_CheckStreamGain(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     p->streamGain = v;
     return VEK_OK;
 }
@@ -320,7 +332,7 @@ std::int32_t VEK_TovraPremix_GetBypassMode176192kHz(void* inst, std::int32_t* v)
 
 std::int32_t VEK_TovraPremix_SetStreamGainDownstream(void* inst, std::uint32_t v) {
     VEK_TovraPremix* p = core(inst);
-    if (!p || v > 1) return VEK_ERR_INVALID_ARG;
+    if (!p || VEK_TovraPremix_CheckFlag(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     p->streamGainDownstream = v;
     return VEK_OK;
 }
@@ -330,7 +342,7 @@ std::int32_t VEK_TovraPremix_GetStreamGainDownstream(void* inst, std::int32_t* v
 
 std::int32_t VEK_TovraPremix_SetStreamGainHeadroomLimit(void* inst, std::int32_t v) {
     VEK_TovraPremix* p = core(inst);
-    if (!p || v < kHeadroomLimitMin || v > 0) return VEK_ERR_INVALID_ARG;
+    if (!p || VEK_TovraPremix_CheckStreamGainHeadroomLimit(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     p->headroomLimit = v;
     return VEK_OK;
 }
@@ -343,7 +355,7 @@ std::int32_t VEK_TovraPremix_GetStreamGainHeadroomLimit(void* inst, std::int32_t
 
 std::int32_t VEK_TovraPremix_SetStreamGainHeadroomRatio(void* inst, std::uint32_t v) {
     VEK_TovraPremix* p = core(inst);
-    if (!p || v > kHeadroomRatioMax) return VEK_ERR_INVALID_ARG;
+    if (!p || VEK_TovraPremix_CheckStreamGainHeadroomRatio(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     p->headroomRatio = v;
     return VEK_OK;
 }

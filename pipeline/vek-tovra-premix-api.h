@@ -73,6 +73,14 @@ std::int32_t VEK_TovraPremix_CleanInternalBuffers(void* inst);
 // stored value unchanged; getters write one value and do not check their pointer.
 std::int32_t VEK_TovraPremix_SetSampleRate(void* inst, std::int32_t rate);
 std::int32_t VEK_TovraPremix_GetSampleRate(void* inst, std::int32_t* rate);
+// The checks the setters apply, on their own: 0 for a value the setter takes, -10006 for
+// one it refuses, nothing stored. CheckFlag is that of the device and the downstream
+// flag, CheckBypassMode that of every band.
+std::int32_t VEK_TovraPremix_CheckFlag(std::uint32_t v);
+std::int32_t VEK_TovraPremix_CheckStreamGain(std::int32_t v);
+std::int32_t VEK_TovraPremix_CheckStreamGainHeadroomLimit(std::int32_t v);
+std::int32_t VEK_TovraPremix_CheckStreamGainHeadroomRatio(std::uint32_t v);
+std::int32_t VEK_TovraPremix_CheckBypassMode(std::int64_t v);
 std::int32_t VEK_TovraPremix_SetOutputDevice(void* inst, std::uint32_t v);
 std::int32_t VEK_TovraPremix_GetOutputDevice(void* inst, std::int32_t* v);
 std::int32_t VEK_TovraPremix_SetStreamGain(void* inst, std::int32_t v);

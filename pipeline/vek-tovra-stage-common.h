@@ -50,11 +50,17 @@ std::int32_t vek_stage_get(void* inst, Field Core::*field, std::int32_t* v) {
     return VEK_OK;
 }
 
+// The checks of a flag 0..1 and of a band's mode 0..63: 0, or -10006 for another value.
+inline std::int32_t vek_stage_check_flag(std::uint32_t v) { return v > 1 ? VEK_ERR_INVALID_ARG : VEK_OK; }
+inline std::int32_t vek_stage_check_band(std::int64_t v) {
+    return v < 0 || v > kVekBypassModeMax ? VEK_ERR_INVALID_ARG : VEK_OK;
+}
+
 // A flag 0..1; -10006 for a null instance or another value, the old one kept.
 template <class Core>
 std::int32_t vek_stage_set_flag(void* inst, std::uint32_t Core::*field, std::uint32_t v) {
     Core* p = static_cast<Core*>(inst);
-    if (!p || v > 1) return VEK_ERR_INVALID_ARG;
+    if (!p || vek_stage_check_flag(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     p->*field = v;
     return VEK_OK;
 }
@@ -65,7 +71,7 @@ template <class Core, class Rederive>
 std::int32_t vek_stage_set_band(void* inst, std::uint32_t Core::*field, std::int64_t v, bool force_on,
                                 Rederive rederive) {
     Core* p = static_cast<Core*>(inst);
-    if (!p || v < 0 || v > kVekBypassModeMax) return VEK_ERR_INVALID_ARG;
+    if (!p || vek_stage_check_band(v) != VEK_OK) return VEK_ERR_INVALID_ARG;
     std::uint32_t mode = static_cast<std::uint32_t>(v);
     if (force_on) mode |= VEK_TOVRA_BYPASS_MODE_ON;
     p->*field = mode;

@@ -37,9 +37,9 @@ void zero_floats(float* p, std::int32_t count) {
 }
 
 std::int32_t set_q15_gain(float& gain, BIXFxpQ15 value) {
-    const float g = bix_q15_to_float(value);
-    if (!(g >= 0.0f && g <= 1.0f)) return BIX_ERR_OUT_OF_RANGE;
-    gain = g;
+    const std::int32_t r = BIX_AEQ_CheckGain(value);
+    if (r != BIX_OK) return r;
+    gain = bix_q15_to_float(value);
     return BIX_OK;
 }
 
@@ -113,9 +113,20 @@ std::int32_t BIX_AEQ_CreateObj(_BIXAEQObj** obj, void* mem, VEK_TovraAllocFn all
     return BIX_OK;
 }
 
+namespace {
+bool orders_ok(const _BIXAEQObj* obj, const _BIXAEQFilterCfg* cfg) {
+    return cfg->firOrder <= obj->maxFirOrder && cfg->iirOrder <= obj->maxIirOrder;
+}
+}  // namespace
+
+// InitObj's two checks: the orders against the maxima, then the IIR object's own.
+std::int32_t BIX_AEQ_CheckFilterCfg(const _BIXAEQObj* obj, const _BIXAEQFilterCfg* cfg) {
+    if (!orders_ok(obj, cfg)) return BIX_ERR_OUT_OF_RANGE;
+    return BIX_IIR_CheckOrder(obj->iir, cfg->iirOrder);
+}
+
 std::int32_t BIX_AEQ_InitObj(_BIXAEQObj* obj, const _BIXAEQFilterCfg* cfg) {
-    if (cfg->firOrder > obj->maxFirOrder || cfg->iirOrder > obj->maxIirOrder)
-        return BIX_ERR_OUT_OF_RANGE;
+    if (!orders_ok(obj, cfg)) return BIX_ERR_OUT_OF_RANGE;
     // firOrder < maxFirOrder <= kBixMaxFilterOrder, so the tap count cannot overflow.
     const std::int32_t taps = cfg->firOrder + 1;
     const bool changed = taps != obj->firTaps;
@@ -168,8 +179,15 @@ std::int32_t BIX_AEQ_ProcessStereo(_BIXAEQObj* left, _BIXAEQObj* right, float* i
     return BIX_OK;
 }
 
+std::int32_t BIX_AEQ_CheckEnable(std::uint32_t enable) { return enable > 1 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_AEQ_CheckGain(BIXFxpQ15 gain) {
+    const float g = bix_q15_to_float(gain);
+    return g >= 0.0f && g <= 1.0f ? BIX_OK : BIX_ERR_OUT_OF_RANGE;
+}
+
 std::int32_t BIX_AEQ_SetEnable(_BIXAEQObj* obj, std::uint32_t enable) {
-    if (enable > 1) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_AEQ_CheckEnable(enable);
+    if (r != BIX_OK) return r;
     obj->enable = enable;
     return BIX_OK;
 }
@@ -290,33 +308,51 @@ bool in_aeq_block(std::uint32_t id) { return id >= VEK_PARAM_AEQ_ENABLE_I32 && i
 
 }  // namespace
 
-std::int32_t VEK_AEQ_SetParam(_BIXAEQObj* obj, std::uint32_t id, const void* value) {
+namespace {
+
+// One id, applied or checked (Op); the record applies enable, input, output and bypass
+// gain in this order, the first refusal stopping it.
+template <BixParamOp Op, class O>
+std::int32_t aeq_set_or_check(O* obj, std::uint32_t id, const void* value) {
     if (!in_aeq_block(id)) return BIX_OK;
     if (!value) return BIX_ERR_OUT_OF_RANGE;
+    const auto enable = [&](std::size_t at) {
+        return bix_param_step<Op>(obj, BIX_AEQ_SetEnable, BIX_AEQ_CheckEnable,
+                                  static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, at)));
+    };
+    const auto gain = [&](auto set, std::size_t at) {
+        return bix_param_step<Op>(obj, set, BIX_AEQ_CheckGain, bix_read_value<std::int16_t>(value, at));
+    };
     switch (id) {
-        case VEK_PARAM_AEQ_ENABLE_I32:
-            return BIX_AEQ_SetEnable(obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value)));
-        case VEK_PARAM_AEQ_INPUT_GAIN_I16:
-            return BIX_AEQ_SetInputGain(obj, bix_read_value<std::int16_t>(value));
-        case VEK_PARAM_AEQ_OUTPUT_GAIN_I16:
-            return BIX_AEQ_SetOutputGain(obj, bix_read_value<std::int16_t>(value));
-        case VEK_PARAM_AEQ_BYPASS_GAIN_I16:
-            return BIX_AEQ_SetBypassGain(obj, bix_read_value<std::int16_t>(value));
+        case VEK_PARAM_AEQ_ENABLE_I32: return enable(0);
+        case VEK_PARAM_AEQ_INPUT_GAIN_I16: return gain(BIX_AEQ_SetInputGain, 0);
+        case VEK_PARAM_AEQ_OUTPUT_GAIN_I16: return gain(BIX_AEQ_SetOutputGain, 0);
+        case VEK_PARAM_AEQ_BYPASS_GAIN_I16: return gain(BIX_AEQ_SetBypassGain, 0);
         case VEK_PARAM_AEQ_CUSTOM_COEFS: {
             const auto cfg = bix_read_value<_BIXAEQFilterCfg>(value);
-            return BIX_AEQ_InitObj(obj, &cfg);
+            if constexpr (Op == BixParamOp::Apply)
+                return BIX_AEQ_InitObj(obj, &cfg);
+            else
+                return BIX_AEQ_CheckFilterCfg(obj, &cfg);
         }
         default: {  // VEK_PARAM_AEQ_ALL
-            std::int32_t r = BIX_AEQ_SetEnable(
-                obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, offsetof(_VEK_AEQ_Params_t, enable))));
+            std::int32_t r = enable(offsetof(_VEK_AEQ_Params_t, enable));
             if (r < 0) return r;
-            r = BIX_AEQ_SetInputGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_AEQ_Params_t, inputGain)));
-            if (r < 0) return r;
-            r = BIX_AEQ_SetOutputGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_AEQ_Params_t, outputGain)));
-            if (r < 0) return r;
-            return BIX_AEQ_SetBypassGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_AEQ_Params_t, bypassGain)));
+            if ((r = gain(BIX_AEQ_SetInputGain, offsetof(_VEK_AEQ_Params_t, inputGain))) < 0) return r;
+            if ((r = gain(BIX_AEQ_SetOutputGain, offsetof(_VEK_AEQ_Params_t, outputGain))) < 0) return r;
+            return gain(BIX_AEQ_SetBypassGain, offsetof(_VEK_AEQ_Params_t, bypassGain));
         }
     }
+}
+
+}  // namespace
+
+std::int32_t VEK_AEQ_SetParam(_BIXAEQObj* obj, std::uint32_t id, const void* value) {
+    return aeq_set_or_check<BixParamOp::Apply>(obj, id, value);
+}
+
+std::int32_t VEK_AEQ_CheckParam(const _BIXAEQObj* obj, std::uint32_t id, const void* value) {
+    return aeq_set_or_check<BixParamOp::Check>(obj, id, value);
 }
 
 std::int32_t VEK_AEQ_GetParam(_BIXAEQObj* obj, std::uint32_t id, void* value) {

@@ -56,6 +56,12 @@ std::int32_t BIX_AEQ_Process(_BIXAEQObj* obj, float* in, float* out, int n);
 std::int32_t BIX_AEQ_ProcessStereo(_BIXAEQObj* left, _BIXAEQObj* right, float* inLeft, float* inRight,
                                    float* outLeft, float* outRight, int n);
 
+// The checks the setters and InitObj apply, on their own: 0 for a value they take, -1000
+// for one they refuse, nothing stored. CheckGain is that of the three gains. (InitObj
+// checks the IIR order below 1 only after the FIR part has been stored.)
+std::int32_t BIX_AEQ_CheckEnable(std::uint32_t enable);
+std::int32_t BIX_AEQ_CheckGain(BIXFxpQ15 gain);
+std::int32_t BIX_AEQ_CheckFilterCfg(const _BIXAEQObj* obj, const _BIXAEQFilterCfg* cfg);
 std::int32_t BIX_AEQ_SetEnable(_BIXAEQObj* obj, std::uint32_t enable);
 std::int32_t BIX_AEQ_SetInputGain(_BIXAEQObj* obj, BIXFxpQ15 gain);
 std::int32_t BIX_AEQ_SetOutputGain(_BIXAEQObj* obj, BIXFxpQ15 gain);
@@ -82,3 +88,6 @@ void BIX_FirFiltering(const float* in, int n, const float* coefs, int taps, floa
 // nothing.
 std::int32_t VEK_AEQ_SetParam(_BIXAEQObj* obj, std::uint32_t id, const void* value);
 std::int32_t VEK_AEQ_GetParam(_BIXAEQObj* obj, std::uint32_t id, void* value);
+// What Set would answer for the value's own faults, with nothing applied: 0 for a value
+// (or a whole record, every field) the setters take, else the first refusal.
+std::int32_t VEK_AEQ_CheckParam(const _BIXAEQObj* obj, std::uint32_t id, const void* value);

@@ -130,24 +130,33 @@ void BIX_GEQ10B_SetControlDefaults(_BIXGEQ10BObj* obj) {
     update_coefs(obj);
 }
 
+std::int32_t BIX_GEQ10B_CheckEnable(std::uint32_t enable) { return enable > 1 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_GEQ10B_CheckInputGain(BIXFxpQ15 gain) { return gain < 0 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_GEQ10B_CheckBandGain(std::uint32_t band, BIXFxpQ12 gain) {
+    // 725..23060 is -15.0 to +15.0 dB.
+    const auto offset = static_cast<std::uint16_t>(gain - 725);
+    return band >= kBixGeq10bMaxBands || offset >= 22336 ? BIX_ERR_OUT_OF_RANGE : BIX_OK;
+}
+
 std::int32_t BIX_GEQ10B_SetEnable(_BIXGEQ10BObj* obj, std::uint32_t enable) {
-    if (enable > 1) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_GEQ10B_CheckEnable(enable);
+    if (r != BIX_OK) return r;
     obj->enable = enable;
     return BIX_OK;
 }
 std::uint32_t BIX_GEQ10B_GetEnable(const _BIXGEQ10BObj* obj) { return obj->enable; }
 
 std::int32_t BIX_GEQ10B_SetInputGain(_BIXGEQ10BObj* obj, BIXFxpQ15 gain) {
-    if (gain < 0) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_GEQ10B_CheckInputGain(gain);
+    if (r != BIX_OK) return r;
     obj->inputGain = bix_q15_to_float(gain);
     return BIX_OK;
 }
 BIXFxpQ15 BIX_GEQ10B_GetInputGain(const _BIXGEQ10BObj* obj) { return bix_float_to_q15(obj->inputGain); }
 
 std::int32_t BIX_GEQ10B_SetBandGain(_BIXGEQ10BObj* obj, std::uint32_t band, BIXFxpQ12 gain) {
-    // 725..23060 is -15.0 to +15.0 dB.
-    const auto offset = static_cast<std::uint16_t>(gain - 725);
-    if (band >= kBixGeq10bMaxBands || offset >= 22336) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_GEQ10B_CheckBandGain(band, gain);
+    if (r != BIX_OK) return r;
     obj->bandGain[band] = bix_q12_to_float(gain);
     update_coefs(obj);
     return BIX_OK;
@@ -219,26 +228,51 @@ constexpr std::size_t band_offset(int b) {
 
 }  // namespace
 
-std::int32_t VEK_GEQ10B_SetParam(_BIXGEQ10BObj* obj, std::uint32_t id, const void* value) {
+namespace {
+
+// One id, applied or checked (Op); the record applies enable, input gain and bands 0..9
+// in this order, the first refusal stopping it.
+template <BixParamOp Op, class O>
+std::int32_t geq10b_set_or_check(O* obj, std::uint32_t id, const void* value) {
     if (!in_geq10b_block(id)) return BIX_OK;
     if (!value) return BIX_ERR_OUT_OF_RANGE;
-    if (id == VEK_PARAM_GEQ10B_ENABLE_I32)
-        return BIX_GEQ10B_SetEnable(obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value)));
-    if (id == VEK_PARAM_GEQ10B_INPUT_GAIN_I16)
-        return BIX_GEQ10B_SetInputGain(obj, bix_read_value<std::int16_t>(value));
-    if (id != VEK_PARAM_GEQ10B_ALL)
-        return BIX_GEQ10B_SetBandGain(obj, id - VEK_PARAM_GEQ10B_BAND0_GAIN_I16,
-                                      bix_read_value<std::int16_t>(value));
-    std::int32_t r = BIX_GEQ10B_SetEnable(
-        obj, static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, offsetof(_VEK_GEQ10B_Params_t, enable))));
+    const auto enable = [&](std::size_t at) {
+        return bix_param_step<Op>(obj, BIX_GEQ10B_SetEnable, BIX_GEQ10B_CheckEnable,
+                                  static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, at)));
+    };
+    const auto input = [&](std::size_t at) {
+        return bix_param_step<Op>(obj, BIX_GEQ10B_SetInputGain, BIX_GEQ10B_CheckInputGain,
+                                  bix_read_value<std::int16_t>(value, at));
+    };
+    const auto band = [&](std::uint32_t b, std::size_t at) {
+        const BIXFxpQ12 g = bix_read_value<std::int16_t>(value, at);
+        if constexpr (Op == BixParamOp::Apply)
+            return BIX_GEQ10B_SetBandGain(obj, b, g);
+        else
+            return BIX_GEQ10B_CheckBandGain(b, g);
+    };
+    if (id == VEK_PARAM_GEQ10B_ENABLE_I32) return enable(0);
+    if (id == VEK_PARAM_GEQ10B_INPUT_GAIN_I16) return input(0);
+    if (id != VEK_PARAM_GEQ10B_ALL) return band(id - VEK_PARAM_GEQ10B_BAND0_GAIN_I16, 0);
+    std::int32_t r = enable(offsetof(_VEK_GEQ10B_Params_t, enable));
     if (r < 0) return r;
-    r = BIX_GEQ10B_SetInputGain(obj, bix_read_value<std::int16_t>(value, offsetof(_VEK_GEQ10B_Params_t, inputGain)));
+    r = input(offsetof(_VEK_GEQ10B_Params_t, inputGain));
     if (r < 0) return r;
     for (int b = 0; b < kBixGeq10bMaxBands; ++b) {
-        r = BIX_GEQ10B_SetBandGain(obj, b, bix_read_value<std::int16_t>(value, band_offset(b)));
+        r = band(static_cast<std::uint32_t>(b), band_offset(b));
         if (r < 0) return r;
     }
     return r;
+}
+
+}  // namespace
+
+std::int32_t VEK_GEQ10B_SetParam(_BIXGEQ10BObj* obj, std::uint32_t id, const void* value) {
+    return geq10b_set_or_check<BixParamOp::Apply>(obj, id, value);
+}
+
+std::int32_t VEK_GEQ10B_CheckParam(const _BIXGEQ10BObj* obj, std::uint32_t id, const void* value) {
+    return geq10b_set_or_check<BixParamOp::Check>(obj, id, value);
 }
 
 std::int32_t VEK_GEQ10B_GetParam(_BIXGEQ10BObj* obj, std::uint32_t id, void* value) {

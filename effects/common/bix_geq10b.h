@@ -46,6 +46,11 @@ std::int32_t BIX_GEQ10B_InitObj44k(_BIXGEQ10BObj* obj);
 std::int32_t BIX_GEQ10B_InitObj48k(_BIXGEQ10BObj* obj);
 
 void BIX_GEQ10B_SetControlDefaults(_BIXGEQ10BObj* obj);
+// The checks the setters apply, on their own: 0 for a value the setter takes, -1000 for
+// one it refuses, nothing stored.
+std::int32_t BIX_GEQ10B_CheckEnable(std::uint32_t enable);
+std::int32_t BIX_GEQ10B_CheckInputGain(BIXFxpQ15 gain);
+std::int32_t BIX_GEQ10B_CheckBandGain(std::uint32_t band, BIXFxpQ12 gain);
 std::int32_t BIX_GEQ10B_SetEnable(_BIXGEQ10BObj* obj, std::uint32_t enable);
 std::uint32_t BIX_GEQ10B_GetEnable(const _BIXGEQ10BObj* obj);
 std::int32_t BIX_GEQ10B_SetInputGain(_BIXGEQ10BObj* obj, BIXFxpQ15 gain);
@@ -85,3 +90,6 @@ const BIXLibInfo* BIX_GEQ_GetLibsInfo();
 // Ids outside the block return 0 and touch nothing.
 std::int32_t VEK_GEQ10B_SetParam(_BIXGEQ10BObj* obj, std::uint32_t id, const void* value);
 std::int32_t VEK_GEQ10B_GetParam(_BIXGEQ10BObj* obj, std::uint32_t id, void* value);
+// What Set would answer for the value's own faults, with nothing applied: 0 for a value
+// (or a whole record, every field) the setters take, else the first refusal.
+std::int32_t VEK_GEQ10B_CheckParam(const _BIXGEQ10BObj* obj, std::uint32_t id, const void* value);

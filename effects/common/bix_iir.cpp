@@ -61,8 +61,13 @@ std::int32_t BIX_IIR_CreateObj(_BIXIIRObj** obj, void* mem, VEK_TovraAllocFn all
     return BIX_OK;
 }
 
+std::int32_t BIX_IIR_CheckOrder(const _BIXIIRObj* obj, int order) {
+    return order < 1 || order > obj->maxOrder ? BIX_ERR_OUT_OF_RANGE : BIX_OK;
+}
+
 std::int32_t BIX_IIR_InitObj(_BIXIIRObj* obj, int order, const float* coefs) {
-    if (order < 1 || order > obj->maxOrder) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_IIR_CheckOrder(obj, order);
+    if (r != BIX_OK) return r;
     const std::int32_t previous = obj->nSections;
     obj->coefs = coefs;
     obj->nSections = sections_for(order);

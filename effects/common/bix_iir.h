@@ -31,6 +31,8 @@ std::int32_t BIX_IIR_CreateObj(_BIXIIRObj** obj, void* mem, VEK_TovraAllocFn all
 // Takes coefs for a filter of order 1..maxOrder (-1000 otherwise, nothing changed).
 // Sections added beyond the previous count start from zero state; the others keep theirs.
 std::int32_t BIX_IIR_InitObj(_BIXIIRObj* obj, int order, const float* coefs);
+// InitObj's check of the order on its own: 0, or -1000 for an order it refuses.
+std::int32_t BIX_IIR_CheckOrder(const _BIXIIRObj* obj, int order);
 
 void BIX_IIR_SetEnable(_BIXIIRObj* obj, std::uint32_t enable);
 std::uint32_t BIX_IIR_GetEnable(const _BIXIIRObj* obj);

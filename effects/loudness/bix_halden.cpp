@@ -207,29 +207,43 @@ void BIX_HaldenSetBlockSizeDepPara(_BIXHaldenObj* obj, int n) {
 // ---- controls -------------------------------------------------------------------------
 
 namespace {
-// Stores v when lo <= v <= hi (so NaN is refused).
+// 0 when lo <= v <= hi (so NaN is refused), else -1000.
+std::int32_t check_range(float v, float lo, float hi) { return v >= lo && v <= hi ? BIX_OK : BIX_ERR_OUT_OF_RANGE; }
+// Stores v when lo <= v <= hi.
 std::int32_t store_in_range(float& field, float v, float lo, float hi) {
-    if (!(v >= lo && v <= hi)) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = check_range(v, lo, hi);
+    if (r != BIX_OK) return r;
     field = v;
     return BIX_OK;
 }
-std::int32_t store_flag(std::uint32_t& field, std::uint32_t v) {
-    if (v > 1u) return BIX_ERR_OUT_OF_RANGE;
+// Stores v when check(raw) takes the raw value.
+template <class Raw, class T>
+std::int32_t store_checked(T& field, T v, Raw raw, std::int32_t (*check)(Raw)) {
+    const std::int32_t r = check(raw);
+    if (r != BIX_OK) return r;
     field = v;
     return BIX_OK;
 }
 }  // namespace
 
-std::int32_t BIX_Halden_SetEnable(_BIXHaldenObj* obj, std::uint32_t v) { return store_flag(obj->enable, v); }
+std::int32_t BIX_Halden_CheckFlag(std::uint32_t v) { return v > 1u ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_Halden_CheckInputGain(BIXFxpQ10 v) { return check_range(bix_q10_to_float(v), 0.0f, 32.0f); }
+std::int32_t BIX_Halden_CheckOutputGain(BIXFxpQ15 v) { return check_range(bix_q15_to_float(v), 0.0f, 1.0f); }
+std::int32_t BIX_Halden_CheckLevelIntensity(BIXFxpQ31 v) { return check_range(bix_q31_to_float(v), 0.0f, 1.0f); }
+std::int32_t BIX_Halden_CheckLKFS(BIXFxpQ15 v) { return check_range(bix_q15_to_float(v), 0.001f, 1.0f); }
+
+std::int32_t BIX_Halden_SetEnable(_BIXHaldenObj* obj, std::uint32_t v) {
+    return store_checked(obj->enable, v, v, BIX_Halden_CheckFlag);
+}
 std::uint32_t BIX_Halden_GetEnable(const _BIXHaldenObj* obj) { return obj->enable; }
 
 std::int32_t BIX_Halden_SetInputGain(_BIXHaldenObj* obj, BIXFxpQ10 v) {
-    return store_in_range(obj->inputGain, bix_q10_to_float(v), 0.0f, 32.0f);
+    return store_checked(obj->inputGain, bix_q10_to_float(v), v, BIX_Halden_CheckInputGain);
 }
 BIXFxpQ10 BIX_Halden_GetInputGain(const _BIXHaldenObj* obj) { return bix_float_to_q10(obj->inputGain); }
 
 std::int32_t BIX_Halden_SetOutputGain(_BIXHaldenObj* obj, BIXFxpQ15 v) {
-    return store_in_range(obj->outputGain, bix_q15_to_float(v), 0.0f, 1.0f);
+    return store_checked(obj->outputGain, bix_q15_to_float(v), v, BIX_Halden_CheckOutputGain);
 }
 BIXFxpQ15 BIX_Halden_GetOutputGain(const _BIXHaldenObj* obj) { return bix_float_to_q15(obj->outputGain); }
 
@@ -239,13 +253,15 @@ std::int32_t BIX_Halden_SetBypassGain(_BIXHaldenObj* obj, float v) {
 float BIX_Halden_GetBypassGain(const _BIXHaldenObj* obj) { return obj->bypassGain; }
 
 std::int32_t BIX_Halden_SetLevelIntensity(_BIXHaldenObj* obj, BIXFxpQ31 v) {
-    const std::int32_t r = store_in_range(obj->levelIntensity, bix_q31_to_float(v), 0.0f, 1.0f);
+    const std::int32_t r = store_checked(obj->levelIntensity, bix_q31_to_float(v), v, BIX_Halden_CheckLevelIntensity);
     if (r == BIX_OK) obj->levelIntensityQ31 = v;
     return r;
 }
 BIXFxpQ31 BIX_Halden_GetLevelIntensity(const _BIXHaldenObj* obj) { return obj->levelIntensityQ31; }
 
-std::int32_t BIX_Halden_SetVolMode(_BIXHaldenObj* obj, std::uint32_t v) { return store_flag(obj->volMode, v); }
+std::int32_t BIX_Halden_SetVolMode(_BIXHaldenObj* obj, std::uint32_t v) {
+    return store_checked(obj->volMode, v, v, BIX_Halden_CheckFlag);
+}
 std::uint32_t BIX_Halden_GetVolMode(const _BIXHaldenObj* obj) { return obj->volMode; }
 
 void BIX_Halden_SetNormalizerEnable(_BIXHaldenObj* obj, std::uint32_t v) { obj->normalizerEnable = v; }
@@ -260,7 +276,7 @@ void BIX_Halden_SetSmoothEnable(_BIXHaldenObj* obj, std::uint32_t v) { obj->smoo
 std::uint32_t BIX_Halden_GetSmoothEnable(const _BIXHaldenObj* obj) { return obj->smoothEnable; }
 
 std::int32_t BIX_Halden_SetLKFS(_BIXHaldenObj* obj, BIXFxpQ15 v) {
-    const std::int32_t r = store_in_range(obj->lkfs, bix_q15_to_float(v), 0.001f, 1.0f);
+    const std::int32_t r = store_checked(obj->lkfs, bix_q15_to_float(v), v, BIX_Halden_CheckLKFS);
     // Until the first block the rings still hold the old target: refill them with the new.
     if (r == BIX_OK && obj->processed == 0) BIX_HaldenInitState(obj);
     return r;

@@ -120,6 +120,14 @@ void BIX_HaldenSetBlockSizeDepPara(_BIXHaldenObj* obj, int n);
 // ---- controls -------------------------------------------------------------------------
 // Setters return 0, or -1000 with the value unchanged.
 
+// The checks the parameter setters apply, on their own: 0 for a value the setter takes,
+// -1000 for one it refuses, nothing stored. CheckFlag is that of the enable and the volume
+// mode.
+std::int32_t BIX_Halden_CheckFlag(std::uint32_t v);
+std::int32_t BIX_Halden_CheckInputGain(BIXFxpQ10 v);
+std::int32_t BIX_Halden_CheckOutputGain(BIXFxpQ15 v);
+std::int32_t BIX_Halden_CheckLevelIntensity(BIXFxpQ31 v);
+std::int32_t BIX_Halden_CheckLKFS(BIXFxpQ15 v);
 std::int32_t BIX_Halden_SetEnable(_BIXHaldenObj* obj, std::uint32_t v);
 std::uint32_t BIX_Halden_GetEnable(const _BIXHaldenObj* obj);
 std::int32_t BIX_Halden_SetInputGain(_BIXHaldenObj* obj, BIXFxpQ10 v);

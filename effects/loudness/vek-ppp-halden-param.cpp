@@ -23,43 +23,48 @@ std::uint32_t read_word(const void* value, std::size_t offset) {
     return static_cast<std::uint32_t>(bix_read_value<std::int32_t>(value, offset));
 }
 
-// The record's fields in the order they are applied; the first failure stops it.
-std::int32_t set_record(_BIXHaldenObj* obj, const void* v) {
-    std::int32_t r = BIX_Halden_SetEnable(obj, read_word(v, offsetof(_VEK_HALDEN_Params_t, enable)));
-    if (r < 0) return r;
-    r = BIX_Halden_SetInputGain(obj, bix_read_value<std::int16_t>(v, offsetof(_VEK_HALDEN_Params_t, inputGain)));
-    if (r < 0) return r;
-    r = BIX_Halden_SetOutputGain(obj, bix_read_value<std::int16_t>(v, offsetof(_VEK_HALDEN_Params_t, outputGain)));
-    if (r < 0) return r;
-    r = BIX_Halden_SetLKFS(obj, bix_read_value<std::int16_t>(v, offsetof(_VEK_HALDEN_Params_t, lkfs)));
-    if (r < 0) return r;
-    r = BIX_Halden_SetLevelIntensity(
-        obj, bix_read_value<std::int32_t>(v, offsetof(_VEK_HALDEN_Params_t, levelIntensity)));
-    if (r < 0) return r;
-    return BIX_Halden_SetVolMode(obj, read_word(v, offsetof(_VEK_HALDEN_Params_t, volMode)));
+// One id, applied or checked (Op); the record's fields in the order they are applied,
+// the first refusal stopping it.
+template <BixParamOp Op, class O>
+std::int32_t set_or_check(O* obj, std::uint32_t id, const void* v) {
+    if (!in_halden_block(id)) return BIX_OK;
+    if (!v) return BIX_ERR_OUT_OF_RANGE;
+    using R = _VEK_HALDEN_Params_t;
+    const auto flag = [&](auto set, std::size_t at) { return bix_param_step<Op>(obj, set, BIX_Halden_CheckFlag, read_word(v, at)); };
+    const auto i16 = [&](auto set, auto check, std::size_t at) {
+        return bix_param_step<Op>(obj, set, check, bix_read_value<std::int16_t>(v, at));
+    };
+    const auto intensity = [&](std::size_t at) {
+        return bix_param_step<Op>(obj, BIX_Halden_SetLevelIntensity, BIX_Halden_CheckLevelIntensity,
+                                  bix_read_value<std::int32_t>(v, at));
+    };
+    switch (id) {
+        case VEK_PARAM_HALDEN_ENABLE_I32: return flag(BIX_Halden_SetEnable, 0);
+        case VEK_PARAM_HALDEN_LEVEL_INTENSITY_I32: return intensity(0);
+        case VEK_PARAM_HALDEN_VOL_MODE_I32: return flag(BIX_Halden_SetVolMode, 0);
+        case VEK_PARAM_HALDEN_INPUT_GAIN_I16: return i16(BIX_Halden_SetInputGain, BIX_Halden_CheckInputGain, 0);
+        case VEK_PARAM_HALDEN_OUTPUT_GAIN_I16: return i16(BIX_Halden_SetOutputGain, BIX_Halden_CheckOutputGain, 0);
+        case VEK_PARAM_HALDEN_LKFS_I16: return i16(BIX_Halden_SetLKFS, BIX_Halden_CheckLKFS, 0);
+        default: {  // VEK_PARAM_HALDEN_ALL
+            std::int32_t r;
+            if ((r = flag(BIX_Halden_SetEnable, offsetof(R, enable))) < 0) return r;
+            if ((r = i16(BIX_Halden_SetInputGain, BIX_Halden_CheckInputGain, offsetof(R, inputGain))) < 0) return r;
+            if ((r = i16(BIX_Halden_SetOutputGain, BIX_Halden_CheckOutputGain, offsetof(R, outputGain))) < 0) return r;
+            if ((r = i16(BIX_Halden_SetLKFS, BIX_Halden_CheckLKFS, offsetof(R, lkfs))) < 0) return r;
+            if ((r = intensity(offsetof(R, levelIntensity))) < 0) return r;
+            return flag(BIX_Halden_SetVolMode, offsetof(R, volMode));
+        }
+    }
 }
 
 }  // namespace
 
 std::int32_t VEK_HALDEN_SetParam(_BIXHaldenObj* obj, std::uint32_t id, const void* value) {
-    if (!in_halden_block(id)) return BIX_OK;
-    if (!value) return BIX_ERR_OUT_OF_RANGE;
-    switch (id) {
-        case VEK_PARAM_HALDEN_ENABLE_I32:
-            return BIX_Halden_SetEnable(obj, read_word(value, 0));
-        case VEK_PARAM_HALDEN_LEVEL_INTENSITY_I32:
-            return BIX_Halden_SetLevelIntensity(obj, bix_read_value<std::int32_t>(value));
-        case VEK_PARAM_HALDEN_VOL_MODE_I32:
-            return BIX_Halden_SetVolMode(obj, read_word(value, 0));
-        case VEK_PARAM_HALDEN_INPUT_GAIN_I16:
-            return BIX_Halden_SetInputGain(obj, bix_read_value<std::int16_t>(value));
-        case VEK_PARAM_HALDEN_OUTPUT_GAIN_I16:
-            return BIX_Halden_SetOutputGain(obj, bix_read_value<std::int16_t>(value));
-        case VEK_PARAM_HALDEN_LKFS_I16:
-            return BIX_Halden_SetLKFS(obj, bix_read_value<std::int16_t>(value));
-        default:  // VEK_PARAM_HALDEN_ALL
-            return set_record(obj, value);
-    }
+    return set_or_check<BixParamOp::Apply>(obj, id, value);
+}
+
+std::int32_t VEK_HALDEN_CheckParam(const _BIXHaldenObj* obj, std::uint32_t id, const void* value) {
+    return set_or_check<BixParamOp::Check>(obj, id, value);
 }
 
 std::int32_t VEK_HALDEN_GetParam(_BIXHaldenObj* obj, std::uint32_t id, void* value) {

@@ -35,6 +35,7 @@ std::int32_t BIX_Aclar_Process(_BIXAclarObj* obj, float* buf, int n, void* ws) {
 }
 
 std::int32_t BIX_Aclar_SetLevel(_BIXAclarObj* obj, BIXFxpQ15 level) { return bix_hf::set_level(obj->level, level); }
+std::int32_t BIX_Aclar_CheckLevel(BIXFxpQ15 level) { return bix_hf::check_level(level); }
 BIXFxpQ15 BIX_Aclar_GetLevel(const _BIXAclarObj* obj) { return bix_float_to_q15(obj->level); }
 std::int32_t BIX_Aclar_SetEnable(_BIXAclarObj* obj, std::uint32_t enable) {
     obj->enable = enable;

@@ -75,16 +75,17 @@ _BIX_BIX3D_State_t* carve_state(vek_carver_t& c) {
     return static_cast<_BIX_BIX3D_State_t*>(vek_carve(c, sizeof(_BIX_BIX3D_State_t)));
 }
 
-std::int32_t set_flag(std::uint32_t& field, std::uint32_t v, std::uint32_t max) {
-    if (v > max) return BIX_ERR_OUT_OF_RANGE;
+std::int32_t set_flag(std::uint32_t& field, std::uint32_t v, std::int32_t (*check)(std::uint32_t)) {
+    const std::int32_t r = check(v);
+    if (r != BIX_OK) return r;
     field = v;
     return BIX_OK;
 }
 
 std::int32_t set_q15(float& field, BIXFxpQ15 v) {
-    const float f = bix_q15_to_float(v);
-    if (!(f >= 0.0f && f <= 1.0f)) return BIX_ERR_OUT_OF_RANGE;
-    field = f;
+    const std::int32_t r = BIX_BIX3D_CheckLevel(v);
+    if (r != BIX_OK) return r;
+    field = bix_q15_to_float(v);
     return BIX_OK;
 }
 
@@ -265,27 +266,36 @@ std::int32_t BIX_BIX3D_Process(_BIX_BIX3D_Obj_t* obj, const BIXStereoCh* in, BIX
     return BIX_OK;
 }
 
+std::int32_t BIX_BIX3D_CheckFlag(std::uint32_t enable) { return enable > 1 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_BIX3D_CheckMode(std::uint32_t mode) {
+    return mode > kBix3dModeStereo ? BIX_ERR_OUT_OF_RANGE : BIX_OK;
+}
+std::int32_t BIX_BIX3D_CheckLevel(BIXFxpQ15 level) {
+    const float f = bix_q15_to_float(level);
+    return f >= 0.0f && f <= 1.0f ? BIX_OK : BIX_ERR_OUT_OF_RANGE;
+}
+
 std::int32_t BIX_BIX3D_SetEnable(_BIX_BIX3D_Obj_t* obj, std::uint32_t enable) {
-    return set_flag(obj->enable, enable, 1);
+    return set_flag(obj->enable, enable, BIX_BIX3D_CheckFlag);
 }
 std::uint32_t BIX_BIX3D_GetEnable(const _BIX_BIX3D_Obj_t* obj) { return obj->enable; }
 
 std::int32_t BIX_BIX3D_SetHeadphoneEnable(_BIX_BIX3D_Obj_t* obj, std::uint32_t enable) {
-    const std::int32_t r = set_flag(obj->headphoneEnable, enable, 1);
+    const std::int32_t r = set_flag(obj->headphoneEnable, enable, BIX_BIX3D_CheckFlag);
     if (r == BIX_OK) BIX_BIX3D_SetCtrlDependCoef(obj);
     return r;
 }
 std::uint32_t BIX_BIX3D_GetHeadphoneEnable(const _BIX_BIX3D_Obj_t* obj) { return obj->headphoneEnable; }
 
 std::int32_t BIX_BIX3D_SetHighBitRateEnable(_BIX_BIX3D_Obj_t* obj, std::uint32_t enable) {
-    const std::int32_t r = set_flag(obj->highBitRateEnable, enable, 1);
+    const std::int32_t r = set_flag(obj->highBitRateEnable, enable, BIX_BIX3D_CheckFlag);
     if (r == BIX_OK) BIX_BIX3D_SetCtrlDependCoef(obj);
     return r;
 }
 std::uint32_t BIX_BIX3D_GetHighBitRateEnable(const _BIX_BIX3D_Obj_t* obj) { return obj->highBitRateEnable; }
 
 std::int32_t BIX_BIX3D_SetMode(_BIX_BIX3D_Obj_t* obj, std::uint32_t mode) {
-    return set_flag(obj->mode, mode, kBix3dModeStereo);
+    return set_flag(obj->mode, mode, BIX_BIX3D_CheckMode);
 }
 std::uint32_t BIX_BIX3D_GetMode(const _BIX_BIX3D_Obj_t* obj) { return obj->mode; }
 

@@ -126,6 +126,12 @@ std::int32_t BIX_BIX3D_Process(_BIX_BIX3D_Obj_t* obj, const BIXStereoCh* in, BIX
 // Controls. Setters return 0, or -1000 with the old value kept. Gains and levels are
 // BIXFxpQ15: stored as value / 32767, which must lie in [0, 1]; read back as stored x
 // 32768 truncated and clamped.
+// The checks the setters apply, on their own: 0 for a value the setter takes, -1000 for
+// one it refuses, nothing stored. CheckFlag is that of the three flags, CheckLevel that
+// of the five gains and levels.
+std::int32_t BIX_BIX3D_CheckFlag(std::uint32_t enable);
+std::int32_t BIX_BIX3D_CheckMode(std::uint32_t mode);
+std::int32_t BIX_BIX3D_CheckLevel(BIXFxpQ15 level);
 std::int32_t BIX_BIX3D_SetEnable(_BIX_BIX3D_Obj_t* obj, std::uint32_t enable);  // 0, 1
 std::uint32_t BIX_BIX3D_GetEnable(const _BIX_BIX3D_Obj_t* obj);
 // The next two also select the init filter again.

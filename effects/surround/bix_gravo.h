@@ -150,6 +150,15 @@ std::int32_t BIX_GRAVO_InitObj48k(_BIX_GRAVO_Obj_t* obj);
 // ---- controls -------------------------------------------------------------------------
 // Setters return 0, or -1000 with nothing changed.
 
+// The checks the setters apply, on their own: 0 for a value the setter takes, -1000 for
+// one it refuses, nothing stored. CheckFlag is that of the three enables and the mode,
+// CheckLevel that of the Q15 gains and levels, CheckSpeakerSize that of each size.
+std::int32_t BIX_GRAVO_CheckFlag(std::uint32_t v);
+std::int32_t BIX_GRAVO_CheckLevel(BIXFxpQ15 v);
+std::int32_t BIX_GRAVO_CheckReferenceLevel(BIXFxpQ12 v);
+std::int32_t BIX_GRAVO_CheckSpeakerSize(std::uint32_t size);
+std::int32_t BIX_GRAVO_CheckCustomSpeakerFilterCoefs(const std::int32_t c[kBixGravoCustomWords]);
+
 std::int32_t BIX_GRAVO_SetEnable(_BIX_GRAVO_Obj_t* obj, std::uint32_t v);  // 0..1
 std::uint32_t BIX_GRAVO_GetEnable(const _BIX_GRAVO_Obj_t* obj);
 std::int32_t BIX_GRAVO_SetLevelIndependentEnable(_BIX_GRAVO_Obj_t* obj, std::uint32_t v);  // 0..1

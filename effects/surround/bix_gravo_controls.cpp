@@ -27,13 +27,15 @@ constexpr float kScale2pow30 = 9.313226e-10f;
 static_assert(kScale2pow31 == 0x1p-31f && kScale2pow30 == 0x1p-30f);
 
 std::int32_t flag_setter(std::uint32_t& field, std::uint32_t v) {
-    if (v > 1u) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_GRAVO_CheckFlag(v);
+    if (r != BIX_OK) return r;
     field = v;
     return BIX_OK;
 }
 
 std::int32_t q15_setter(float& field, BIXFxpQ15 v) {
-    if (v < 0) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_GRAVO_CheckLevel(v);
+    if (r != BIX_OK) return r;
     field = bix_q15_to_float(v);
     return BIX_OK;
 }
@@ -108,6 +110,14 @@ std::int32_t BIX_GRAVO_InitObj32k(_BIX_GRAVO_Obj_t* obj) { return init_rate(obj,
 std::int32_t BIX_GRAVO_InitObj44k(_BIX_GRAVO_Obj_t* obj) { return init_rate(obj, kBixGravoSizes44k, 44100.0); }
 std::int32_t BIX_GRAVO_InitObj48k(_BIX_GRAVO_Obj_t* obj) { return init_rate(obj, kBixGravoSizes48k, 48000.0); }
 
+std::int32_t BIX_GRAVO_CheckFlag(std::uint32_t v) { return v > 1u ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_GRAVO_CheckLevel(BIXFxpQ15 v) { return v < 0 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_GRAVO_CheckReferenceLevel(BIXFxpQ12 v) { return v < 0 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_GRAVO_CheckSpeakerSize(std::uint32_t size) { return size_ok(size) ? BIX_OK : BIX_ERR_OUT_OF_RANGE; }
+std::int32_t BIX_GRAVO_CheckCustomSpeakerFilterCoefs(const std::int32_t c[kBixGravoCustomWords]) {
+    return c && custom_record_ok(c) ? BIX_OK : BIX_ERR_OUT_OF_RANGE;
+}
+
 std::int32_t BIX_GRAVO_SetEnable(_BIX_GRAVO_Obj_t* obj, std::uint32_t v) { return flag_setter(obj->enable, v); }
 std::uint32_t BIX_GRAVO_GetEnable(const _BIX_GRAVO_Obj_t* obj) { return obj->enable; }
 std::int32_t BIX_GRAVO_SetLevelIndependentEnable(_BIX_GRAVO_Obj_t* obj, std::uint32_t v) {
@@ -138,7 +148,8 @@ BIXFxpQ15 BIX_GRAVO_GetCompressorLevel(const _BIX_GRAVO_Obj_t* obj) {
 }
 
 std::int32_t BIX_GRAVO_SetReferenceLevel(_BIX_GRAVO_Obj_t* obj, BIXFxpQ12 v) {
-    if (v < 0) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_GRAVO_CheckReferenceLevel(v);
+    if (r != BIX_OK) return r;
     obj->referenceLevel = bix_q12_to_float(v);
     return BIX_OK;
 }
@@ -198,7 +209,9 @@ std::int32_t BIX_GRAVO_SetSpeakerAnalysisSize(_BIX_GRAVO_Obj_t* obj, int size) {
 
 std::int32_t BIX_GRAVO_SetSpeakerSize(_BIX_GRAVO_Obj_t* obj, std::uint32_t audio,
                                       std::uint32_t analysis) {
-    if (!size_ok(audio) || !size_ok(analysis)) return BIX_ERR_OUT_OF_RANGE;
+    std::int32_t r = BIX_GRAVO_CheckSpeakerSize(audio);
+    if (r == BIX_OK) r = BIX_GRAVO_CheckSpeakerSize(analysis);
+    if (r != BIX_OK) return r;
     BIX_GRAVO_SetSpeakerAudioSize(obj, static_cast<int>(audio));
     BIX_GRAVO_SetSpeakerAnalysisSize(obj, static_cast<int>(analysis));
     obj->audioSize = audio;
@@ -250,7 +263,8 @@ std::int32_t BIX_GRAVO_GetControls(const _BIX_GRAVO_Obj_t* obj, _BIX_GRAVO_Contr
 
 std::int32_t BIX_GRAVO_SetCustomSpeakerFilterCoefs(_BIX_GRAVO_Obj_t* obj,
                                                    const std::int32_t c[kBixGravoCustomWords]) {
-    if (!c || !custom_record_ok(c)) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_GRAVO_CheckCustomSpeakerFilterCoefs(c);
+    if (r != BIX_OK) return r;
     convert_custom(c, obj->customSet);
     return BIX_OK;
 }

@@ -107,8 +107,10 @@ std::int32_t process(Obj* o, float* buf, int n, void* ws, const T& t) {
     return BIX_OK;
 }
 
+inline std::int32_t check_level(BIXFxpQ15 v) { return v < 0 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+
 inline std::int32_t set_level(float& level, BIXFxpQ15 v) {
-    if (v < 0) return BIX_ERR_OUT_OF_RANGE;
+    if (check_level(v) != BIX_OK) return BIX_ERR_OUT_OF_RANGE;
     level = bix_q15_to_float(v);
     return BIX_OK;
 }

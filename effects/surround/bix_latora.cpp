@@ -210,8 +210,9 @@ void* align8(void* p) {
     return static_cast<std::uint8_t*>(p) + ((8u - a % 8u) % 8u);
 }
 
-std::int32_t set_q15(float& field, BIXFxpQ15 v, std::int32_t lowest) {
-    if (v < lowest) return BIX_ERR_OUT_OF_RANGE;
+std::int32_t set_q15(float& field, BIXFxpQ15 v, std::int32_t (*check)(BIXFxpQ15)) {
+    const std::int32_t r = check(v);
+    if (r != BIX_OK) return r;
     field = bix_q15_to_float(v);
     return BIX_OK;
 }
@@ -314,36 +315,41 @@ std::int32_t BIX_Latora_CalDelayLen(float separation, float rateFactor) {
 
 // ---- controls -------------------------------------------------------------------------
 
+std::int32_t BIX_Latora_CheckFlag(std::uint32_t enable) { return enable > 1 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_Latora_CheckGain(BIXFxpQ15 gain) { return gain < 0 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_Latora_CheckCenterBoostGain(BIXFxpQ15 gain) { return gain < 8192 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+
 std::int32_t BIX_Latora_SetEnable(_BIX_Latora_Obj_t* obj, std::uint32_t enable) {
-    if (enable > 1) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_Latora_CheckFlag(enable);
+    if (r != BIX_OK) return r;
     obj->enable = enable;
     return BIX_OK;
 }
 std::uint32_t BIX_Latora_GetEnable(const _BIX_Latora_Obj_t* obj) { return obj->enable; }
 
 std::int32_t BIX_Latora_SetInputGain(_BIX_Latora_Obj_t* obj, BIXFxpQ15 gain) {
-    return set_q15(obj->inputGain, gain, 0);
+    return set_q15(obj->inputGain, gain, BIX_Latora_CheckGain);
 }
 BIXFxpQ15 BIX_Latora_GetInputGain(const _BIX_Latora_Obj_t* obj) {
     return bix_float_to_q15(obj->inputGain);
 }
 
 std::int32_t BIX_Latora_SetBypassGain(_BIX_Latora_Obj_t* obj, BIXFxpQ15 gain) {
-    return set_q15(obj->bypassGain, gain, 0);
+    return set_q15(obj->bypassGain, gain, BIX_Latora_CheckGain);
 }
 BIXFxpQ15 BIX_Latora_GetBypassGain(const _BIX_Latora_Obj_t* obj) {
     return bix_float_to_q15(obj->bypassGain);
 }
 
 std::int32_t BIX_Latora_SetCenterBoostGain(_BIX_Latora_Obj_t* obj, BIXFxpQ15 gain) {
-    return set_q15(obj->centerBoostGain, gain, 8192);
+    return set_q15(obj->centerBoostGain, gain, BIX_Latora_CheckCenterBoostGain);
 }
 BIXFxpQ15 BIX_Latora_GetCenterBoostGain(const _BIX_Latora_Obj_t* obj) {
     return bix_float_to_q15(obj->centerBoostGain);
 }
 
 std::int32_t BIX_Latora_SetSpeakerSeparationLevel(_BIX_Latora_Obj_t* obj, BIXFxpQ15 level) {
-    const std::int32_t r = set_q15(obj->speakerSeparation, level, 0);
+    const std::int32_t r = set_q15(obj->speakerSeparation, level, BIX_Latora_CheckGain);
     if (r == BIX_OK) obj->delayLen = BIX_Latora_CalDelayLen(obj->speakerSeparation, obj->rateFactor);
     return r;
 }
@@ -352,7 +358,8 @@ BIXFxpQ15 BIX_Latora_GetSpeakerSeparationLevel(const _BIX_Latora_Obj_t* obj) {
 }
 
 std::int32_t BIX_Latora_SetHsHPFEnable(_BIX_Latora_Obj_t* obj, std::uint32_t enable) {
-    if (enable > 1) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_Latora_CheckFlag(enable);
+    if (r != BIX_OK) return r;
     BIX_IIR_SetEnable(obj->handsetHpfL, enable);
     BIX_IIR_SetEnable(obj->handsetHpfR, enable);
     return BIX_OK;

@@ -107,6 +107,12 @@ std::int32_t BIX_Latora_CalDelayLen(float separation, float rateFactor);
 
 // Controls. Setters return 0, or -1000 with the old value kept. Gains and levels are
 // BIXFxpQ15: stored as value / 32767, read back as stored x 32768 truncated and clamped.
+// The checks the setters apply, on their own: 0 for a value the setter takes, -1000 for
+// one it refuses, nothing stored. CheckFlag is that of both enables, CheckGain that of the
+// input and bypass gains and the speaker separation.
+std::int32_t BIX_Latora_CheckFlag(std::uint32_t enable);
+std::int32_t BIX_Latora_CheckGain(BIXFxpQ15 gain);
+std::int32_t BIX_Latora_CheckCenterBoostGain(BIXFxpQ15 gain);
 std::int32_t BIX_Latora_SetEnable(_BIX_Latora_Obj_t* obj, std::uint32_t enable);  // 0, 1
 std::uint32_t BIX_Latora_GetEnable(const _BIX_Latora_Obj_t* obj);
 std::int32_t BIX_Latora_SetInputGain(_BIX_Latora_Obj_t* obj, BIXFxpQ15 gain);  // 0..32767

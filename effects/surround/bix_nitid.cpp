@@ -35,6 +35,7 @@ std::int32_t BIX_Nitid_Process(_BIXNitidObj* obj, float* buf, int n, void* ws) {
 }
 
 std::int32_t BIX_Nitid_SetLevel(_BIXNitidObj* obj, BIXFxpQ15 level) { return bix_hf::set_level(obj->level, level); }
+std::int32_t BIX_Nitid_CheckLevel(BIXFxpQ15 level) { return bix_hf::check_level(level); }
 BIXFxpQ15 BIX_Nitid_GetLevel(const _BIXNitidObj* obj) { return bix_float_to_q15(obj->level); }
 std::int32_t BIX_Nitid_SetEnable(_BIXNitidObj* obj, std::uint32_t enable) {
     obj->enable = enable;

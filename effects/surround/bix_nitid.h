@@ -67,6 +67,8 @@ std::int32_t BIX_Nitid_Process(_BIXNitidObj* obj, float* buf, int n, void* ws);
 // value / 32767 and read back as level x 32768 truncated and clamped. The enable flag
 // takes any value. Gains are linear in [0, 1], else -1000 with the old value kept.
 std::int32_t BIX_Nitid_SetLevel(_BIXNitidObj* obj, BIXFxpQ15 level);
+// The level setter's check on its own: 0 or -1000, nothing stored.
+std::int32_t BIX_Nitid_CheckLevel(BIXFxpQ15 level);
 BIXFxpQ15 BIX_Nitid_GetLevel(const _BIXNitidObj* obj);
 std::int32_t BIX_Nitid_SetEnable(_BIXNitidObj* obj, std::uint32_t enable);
 std::uint32_t BIX_Nitid_GetEnable(const _BIXNitidObj* obj);

@@ -163,6 +163,15 @@ void BIX_SwapStereoVector(BIXStereoCh* a, std::int32_t offA, BIXStereoCh* b, std
 // Setters return 0, or -1000 with the value unchanged. Gains and levels are BIXFxpQ15,
 // flags and modes u32.
 
+// The checks the setters apply, on their own: 0 for a value the setter takes, -1000 for
+// one it refuses, nothing stored. CheckFlag is that of the five enables, CheckGain that
+// of the three gains.
+std::int32_t BIX_Plena_CheckFlag(std::uint32_t v);
+std::int32_t BIX_Plena_CheckEnhanceMode(std::uint32_t v);
+std::int32_t BIX_Plena_CheckGain(BIXFxpQ15 v);
+std::int32_t BIX_Plena_CheckNitidLevel(BIXFxpQ15 v);
+std::int32_t BIX_Plena_CheckAclarLevel(BIXFxpQ15 v);
+
 std::int32_t BIX_Plena_SetEnable(_BIX_Plena_Obj_t* obj, std::uint32_t v);
 std::uint32_t BIX_Plena_GetEnable(const _BIX_Plena_Obj_t* obj);
 std::int32_t BIX_Plena_SetInputGain(_BIX_Plena_Obj_t* obj, BIXFxpQ15 v);

@@ -9,14 +9,16 @@
 
 namespace {
 
-std::int32_t set_flag(std::uint32_t& field, std::uint32_t v, std::uint32_t max = 1) {
-    if (v > max) return BIX_ERR_OUT_OF_RANGE;
+std::int32_t set_flag(std::uint32_t& field, std::uint32_t v, std::int32_t (*check)(std::uint32_t) = BIX_Plena_CheckFlag) {
+    const std::int32_t r = check(v);
+    if (r != BIX_OK) return r;
     field = v;
     return BIX_OK;
 }
 
 std::int32_t set_gain(float& field, BIXFxpQ15 v) {
-    if (v < 0) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_Plena_CheckGain(v);
+    if (r != BIX_OK) return r;
     field = bix_q15_to_float(v);
     return BIX_OK;
 }
@@ -24,6 +26,12 @@ std::int32_t set_gain(float& field, BIXFxpQ15 v) {
 }  // namespace
 
 // ---- suite controls -------------------------------------------------------------------
+
+std::int32_t BIX_Plena_CheckFlag(std::uint32_t v) { return v > 1 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_Plena_CheckEnhanceMode(std::uint32_t v) { return v > 2 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_Plena_CheckGain(BIXFxpQ15 v) { return v < 0 ? BIX_ERR_OUT_OF_RANGE : BIX_OK; }
+std::int32_t BIX_Plena_CheckNitidLevel(BIXFxpQ15 v) { return BIX_Nitid_CheckLevel(v); }
+std::int32_t BIX_Plena_CheckAclarLevel(BIXFxpQ15 v) { return BIX_Aclar_CheckLevel(v); }
 
 std::int32_t BIX_Plena_SetEnable(_BIX_Plena_Obj_t* obj, std::uint32_t v) {
     return set_flag(obj->enable, v);
@@ -42,7 +50,7 @@ std::int32_t BIX_Plena_SetBypassGain(_BIX_Plena_Obj_t* obj, BIXFxpQ15 v) {
 }
 
 std::int32_t BIX_Plena_SetEnhanceMode(_BIX_Plena_Obj_t* obj, std::uint32_t v) {
-    return set_flag(obj->enhanceMode, v, 2);
+    return set_flag(obj->enhanceMode, v, BIX_Plena_CheckEnhanceMode);
 }
 
 std::int32_t BIX_Plena_SetCrossoverEnable(_BIX_Plena_Obj_t* obj, std::uint32_t v) {
@@ -53,7 +61,8 @@ std::int32_t BIX_Plena_SetCrossoverEnable(_BIX_Plena_Obj_t* obj, std::uint32_t v
 }
 
 std::int32_t BIX_Plena_SetHpfEnable(_BIX_Plena_Obj_t* obj, std::uint32_t v) {
-    if (v > 1) return BIX_ERR_OUT_OF_RANGE;
+    const std::int32_t r = BIX_Plena_CheckFlag(v);
+    if (r != BIX_OK) return r;
     BIX_IIR_SetEnable(obj->hpfL, v);
     BIX_IIR_SetEnable(obj->hpfR, v);
     return BIX_OK;

@@ -37,34 +37,71 @@ std::uint32_t word(const void* v, std::size_t offset) {
 std::int16_t half(const void* v, std::size_t offset) { return bix_read_value<std::int16_t>(v, offset); }
 
 // The custom record's words, copied out of the caller's bytes (which need no alignment).
-std::int32_t set_custom(_BIX_GRAVO_Obj_t* obj, const void* v) {
-    std::int32_t c[kBixGravoCustomWords];
+void custom_words(const void* v, std::int32_t c[kBixGravoCustomWords]) {
     for (int i = 0; i < kBixGravoCustomWords; ++i)
         c[i] = bix_read_value<std::int32_t>(
             v, offsetof(_VEK_GRAVO_CustomSpeakerCoefs_t, coef) + sizeof(std::int32_t) * i);
-    return BIX_GRAVO_SetCustomSpeakerFilterCoefs(obj, c);
 }
 
-// The record's fields in the order they are applied; the first refused field stops it.
-// The output option is not set.
-std::int32_t set_record(_BIX_GRAVO_Obj_t* obj, const void* v) {
-    std::int32_t r;
-    if ((r = BIX_GRAVO_SetEnable(obj, word(v, offsetof(Rec, enable)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetInputGain(obj, half(v, offsetof(Rec, inputGain)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetOutputGain(obj, half(v, offsetof(Rec, outputGain)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetBypassGain(obj, half(v, offsetof(Rec, bypassGain)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetLevelIndependentEnable(obj, word(v, offsetof(Rec, levelIndependent)))) < 0)
-        return r;
-    if ((r = BIX_GRAVO_SetSplitAnalysisEnable(obj, word(v, offsetof(Rec, splitAnalysis)))) < 0)
-        return r;
-    if ((r = BIX_GRAVO_SetLevel(obj, half(v, offsetof(Rec, level)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetCompressorLevel(obj, half(v, offsetof(Rec, compressorLevel)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetReferenceLevel(obj, half(v, offsetof(Rec, referenceLevel)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetMode(obj, word(v, offsetof(Rec, mode)))) < 0) return r;
-    if ((r = BIX_GRAVO_SetBassClarityLevel(obj, half(v, offsetof(Rec, bassClarityLevel)))) < 0)
-        return r;
-    return BIX_GRAVO_SetSpeakerSize(obj, word(v, offsetof(Rec, audioSize)),
-                                    word(v, offsetof(Rec, analysisSize)));
+// One id, applied or checked (Op). The record's fields go in the order they are applied
+// and the first refused one stops it; the output option is not set.
+template <BixParamOp Op, class O>
+std::int32_t set_or_check(O* obj, std::uint32_t id, const void* v) {
+    if (!in_gravo_block(id)) return BIX_OK;
+    if (!obj || !v) return BIX_ERR_OUT_OF_RANGE;
+    const auto flag = [&](auto set, std::size_t at) { return bix_param_step<Op>(obj, set, BIX_GRAVO_CheckFlag, word(v, at)); };
+    const auto level = [&](auto set, std::size_t at) {
+        return bix_param_step<Op>(obj, set, BIX_GRAVO_CheckLevel, half(v, at));
+    };
+    // Both sizes, one of them as given and the other as stored (or both from a record).
+    const auto sizes = [&](std::uint32_t audio, std::uint32_t analysis) {
+        if constexpr (Op == BixParamOp::Apply) {
+            return BIX_GRAVO_SetSpeakerSize(obj, audio, analysis);
+        } else {
+            const std::int32_t r = BIX_GRAVO_CheckSpeakerSize(audio);
+            return r < 0 ? r : BIX_GRAVO_CheckSpeakerSize(analysis);
+        }
+    };
+    switch (id) {
+        case VEK_PARAM_GRAVO_ENABLE_I32: return flag(BIX_GRAVO_SetEnable, 0);
+        case VEK_PARAM_GRAVO_MODE_I32: return flag(BIX_GRAVO_SetMode, 0);
+        case VEK_PARAM_GRAVO_LEVEL_INDEPENDENT_ENABLE_I32: return flag(BIX_GRAVO_SetLevelIndependentEnable, 0);
+        case VEK_PARAM_GRAVO_SPLIT_ANALYSIS_ENABLE_I32: return flag(BIX_GRAVO_SetSplitAnalysisEnable, 0);
+        case VEK_PARAM_GRAVO_SPEAKER_AUDIO_SIZE_I32: return sizes(word(v, 0), obj->analysisSize);
+        case VEK_PARAM_GRAVO_SPEAKER_ANALYSIS_SIZE_I32: return sizes(obj->audioSize, word(v, 0));
+        case VEK_PARAM_GRAVO_OUTPUT_OPTION_I32: return VEK_WARN_READ_ONLY;
+        case VEK_PARAM_GRAVO_INPUT_GAIN_I16: return level(BIX_GRAVO_SetInputGain, 0);
+        case VEK_PARAM_GRAVO_OUTPUT_GAIN_I16: return level(BIX_GRAVO_SetOutputGain, 0);
+        case VEK_PARAM_GRAVO_BYPASS_GAIN_I16: return level(BIX_GRAVO_SetBypassGain, 0);
+        case VEK_PARAM_GRAVO_LEVEL_I16: return level(BIX_GRAVO_SetLevel, 0);
+        case VEK_PARAM_GRAVO_COMPRESSOR_LEVEL_I16: return level(BIX_GRAVO_SetCompressorLevel, 0);
+        case VEK_PARAM_GRAVO_REFERENCE_LEVEL_I16:
+            return bix_param_step<Op>(obj, BIX_GRAVO_SetReferenceLevel, BIX_GRAVO_CheckReferenceLevel, half(v, 0));
+        case VEK_PARAM_GRAVO_BASS_CLARITY_LEVEL_I16: return level(BIX_GRAVO_SetBassClarityLevel, 0);
+        case VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS: {
+            std::int32_t c[kBixGravoCustomWords];
+            custom_words(v, c);
+            return bix_param_step<Op>(obj, BIX_GRAVO_SetCustomSpeakerFilterCoefs, BIX_GRAVO_CheckCustomSpeakerFilterCoefs,
+                                      static_cast<const std::int32_t*>(c));
+        }
+        default: {  // VEK_PARAM_GRAVO_ALL
+            std::int32_t r;
+            if ((r = flag(BIX_GRAVO_SetEnable, offsetof(Rec, enable))) < 0) return r;
+            if ((r = level(BIX_GRAVO_SetInputGain, offsetof(Rec, inputGain))) < 0) return r;
+            if ((r = level(BIX_GRAVO_SetOutputGain, offsetof(Rec, outputGain))) < 0) return r;
+            if ((r = level(BIX_GRAVO_SetBypassGain, offsetof(Rec, bypassGain))) < 0) return r;
+            if ((r = flag(BIX_GRAVO_SetLevelIndependentEnable, offsetof(Rec, levelIndependent))) < 0) return r;
+            if ((r = flag(BIX_GRAVO_SetSplitAnalysisEnable, offsetof(Rec, splitAnalysis))) < 0) return r;
+            if ((r = level(BIX_GRAVO_SetLevel, offsetof(Rec, level))) < 0) return r;
+            if ((r = level(BIX_GRAVO_SetCompressorLevel, offsetof(Rec, compressorLevel))) < 0) return r;
+            if ((r = bix_param_step<Op>(obj, BIX_GRAVO_SetReferenceLevel, BIX_GRAVO_CheckReferenceLevel,
+                                        half(v, offsetof(Rec, referenceLevel)))) < 0)
+                return r;
+            if ((r = flag(BIX_GRAVO_SetMode, offsetof(Rec, mode))) < 0) return r;
+            if ((r = level(BIX_GRAVO_SetBassClarityLevel, offsetof(Rec, bassClarityLevel))) < 0) return r;
+            return sizes(word(v, offsetof(Rec, audioSize)), word(v, offsetof(Rec, analysisSize)));
+        }
+    }
 }
 
 void put_word(void* v, std::size_t offset, std::uint32_t x) {
@@ -91,42 +128,11 @@ void get_record(const _BIX_GRAVO_Obj_t* obj, void* v) {
 }  // namespace
 
 std::int32_t VEK_GRAVO_SetParam(_BIX_GRAVO_Obj_t* obj, std::uint32_t id, const void* value) {
-    if (!in_gravo_block(id)) return BIX_OK;
-    if (!obj || !value) return BIX_ERR_OUT_OF_RANGE;
-    switch (id) {
-        case VEK_PARAM_GRAVO_ENABLE_I32:
-            return BIX_GRAVO_SetEnable(obj, word(value, 0));
-        case VEK_PARAM_GRAVO_MODE_I32:
-            return BIX_GRAVO_SetMode(obj, word(value, 0));
-        case VEK_PARAM_GRAVO_LEVEL_INDEPENDENT_ENABLE_I32:
-            return BIX_GRAVO_SetLevelIndependentEnable(obj, word(value, 0));
-        case VEK_PARAM_GRAVO_SPLIT_ANALYSIS_ENABLE_I32:
-            return BIX_GRAVO_SetSplitAnalysisEnable(obj, word(value, 0));
-        case VEK_PARAM_GRAVO_SPEAKER_AUDIO_SIZE_I32:
-            return BIX_GRAVO_SetSpeakerSize(obj, word(value, 0), obj->analysisSize);
-        case VEK_PARAM_GRAVO_SPEAKER_ANALYSIS_SIZE_I32:
-            return BIX_GRAVO_SetSpeakerSize(obj, obj->audioSize, word(value, 0));
-        case VEK_PARAM_GRAVO_OUTPUT_OPTION_I32:
-            return VEK_WARN_READ_ONLY;
-        case VEK_PARAM_GRAVO_INPUT_GAIN_I16:
-            return BIX_GRAVO_SetInputGain(obj, half(value, 0));
-        case VEK_PARAM_GRAVO_OUTPUT_GAIN_I16:
-            return BIX_GRAVO_SetOutputGain(obj, half(value, 0));
-        case VEK_PARAM_GRAVO_BYPASS_GAIN_I16:
-            return BIX_GRAVO_SetBypassGain(obj, half(value, 0));
-        case VEK_PARAM_GRAVO_LEVEL_I16:
-            return BIX_GRAVO_SetLevel(obj, half(value, 0));
-        case VEK_PARAM_GRAVO_COMPRESSOR_LEVEL_I16:
-            return BIX_GRAVO_SetCompressorLevel(obj, half(value, 0));
-        case VEK_PARAM_GRAVO_REFERENCE_LEVEL_I16:
-            return BIX_GRAVO_SetReferenceLevel(obj, half(value, 0));
-        case VEK_PARAM_GRAVO_BASS_CLARITY_LEVEL_I16:
-            return BIX_GRAVO_SetBassClarityLevel(obj, half(value, 0));
-        case VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS:
-            return set_custom(obj, value);
-        default:  // VEK_PARAM_GRAVO_ALL
-            return set_record(obj, value);
-    }
+    return set_or_check<BixParamOp::Apply>(obj, id, value);
+}
+
+std::int32_t VEK_GRAVO_CheckParam(const _BIX_GRAVO_Obj_t* obj, std::uint32_t id, const void* value) {
+    return set_or_check<BixParamOp::Check>(obj, id, value);
 }
 
 std::int32_t VEK_GRAVO_GetParam(_BIX_GRAVO_Obj_t* obj, std::uint32_t id, void* value) {

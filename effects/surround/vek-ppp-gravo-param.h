@@ -13,6 +13,9 @@
 // this order and stops at the first refused field. Ids outside the block return 0 without
 // reading; a null value is refused with -1000.
 std::int32_t VEK_GRAVO_SetParam(_BIX_GRAVO_Obj_t* obj, std::uint32_t id, const void* value);
+// What SetParam would answer for the value's own faults, with nothing applied: 0 for a
+// value (or a whole record, every field) the setters take, else the first refusal.
+std::int32_t VEK_GRAVO_CheckParam(const _BIX_GRAVO_Obj_t* obj, std::uint32_t id, const void* value);
 // Reads one value or the whole record (its padding left unwritten) and returns 0; the
 // custom speaker record is write-only (10005). Ids outside the block return 0 and write
 // nothing; a null value gives -1000.

@@ -27,13 +27,14 @@ static_assert(offsetof(_VEK_PLENA_Params_t, nitidLevel) == 120);
 namespace {
 
 // One suite control: its id, its place in the whole record, whether it travels as an i16
-// (else a u32), and its setter and getter on the widened value.
+// (else a u32), and its setter, getter and the setter's check on the widened value.
 struct Field {
     std::uint32_t id;
     std::size_t offset;
     bool i16;
     std::int32_t (*set)(_BIX_Plena_Obj_t*, std::int32_t);
     std::int32_t (*get)(const _BIX_Plena_Obj_t*);
+    std::int32_t (*check)(std::int32_t);
 };
 
 template <std::int32_t (*F)(_BIX_Plena_Obj_t*, std::uint32_t)>
@@ -42,31 +43,35 @@ template <std::int32_t (*F)(_BIX_Plena_Obj_t*, BIXFxpQ15)>
 std::int32_t set_i16(_BIX_Plena_Obj_t* o, std::int32_t v) { return F(o, static_cast<BIXFxpQ15>(v)); }
 template <std::uint32_t (*F)(const _BIX_Plena_Obj_t*)>
 std::int32_t get_u32(const _BIX_Plena_Obj_t* o) { return static_cast<std::int32_t>(F(o)); }
+template <std::int32_t (*F)(std::uint32_t)>
+std::int32_t check_u32(std::int32_t v) { return F(static_cast<std::uint32_t>(v)); }
+template <std::int32_t (*F)(BIXFxpQ15)>
+std::int32_t check_i16(std::int32_t v) { return F(static_cast<BIXFxpQ15>(v)); }
 
 // In the order the whole record applies them.
 constexpr Field kFields[] = {
     {VEK_PARAM_PLENA_ENABLE_I32, offsetof(_VEK_PLENA_Params_t, enable), false,
-     set_u32<BIX_Plena_SetEnable>, get_u32<BIX_Plena_GetEnable>},
+     set_u32<BIX_Plena_SetEnable>, get_u32<BIX_Plena_GetEnable>, check_u32<BIX_Plena_CheckFlag>},
     {VEK_PARAM_PLENA_INPUT_GAIN_I16, offsetof(_VEK_PLENA_Params_t, inputGain), true,
-     set_i16<BIX_Plena_SetInputGain>, BIX_Plena_GetInputGain},
+     set_i16<BIX_Plena_SetInputGain>, BIX_Plena_GetInputGain, check_i16<BIX_Plena_CheckGain>},
     {VEK_PARAM_PLENA_OUTPUT_GAIN_I16, offsetof(_VEK_PLENA_Params_t, outputGain), true,
-     set_i16<BIX_Plena_SetOutputGain>, BIX_Plena_GetOutputGain},
+     set_i16<BIX_Plena_SetOutputGain>, BIX_Plena_GetOutputGain, check_i16<BIX_Plena_CheckGain>},
     {VEK_PARAM_PLENA_BYPASS_GAIN_I16, offsetof(_VEK_PLENA_Params_t, bypassGain), true,
-     set_i16<BIX_Plena_SetBypassGain>, BIX_Plena_GetBypassGain},
+     set_i16<BIX_Plena_SetBypassGain>, BIX_Plena_GetBypassGain, check_i16<BIX_Plena_CheckGain>},
     {VEK_PARAM_PLENA_ENHANCE_MODE_I32, offsetof(_VEK_PLENA_Params_t, enhanceMode), false,
-     set_u32<BIX_Plena_SetEnhanceMode>, get_u32<BIX_Plena_GetEnhanceMode>},
+     set_u32<BIX_Plena_SetEnhanceMode>, get_u32<BIX_Plena_GetEnhanceMode>, check_u32<BIX_Plena_CheckEnhanceMode>},
     {VEK_PARAM_PLENA_CROSSOVER_ENABLE_I32, offsetof(_VEK_PLENA_Params_t, crossoverEnable), false,
-     set_u32<BIX_Plena_SetCrossoverEnable>, get_u32<BIX_Plena_GetCrossoverEnable>},
+     set_u32<BIX_Plena_SetCrossoverEnable>, get_u32<BIX_Plena_GetCrossoverEnable>, check_u32<BIX_Plena_CheckFlag>},
     {VEK_PARAM_PLENA_HPF_ENABLE_I32, offsetof(_VEK_PLENA_Params_t, hpfEnable), false,
-     set_u32<BIX_Plena_SetHpfEnable>, get_u32<BIX_Plena_GetHpfEnable>},
+     set_u32<BIX_Plena_SetHpfEnable>, get_u32<BIX_Plena_GetHpfEnable>, check_u32<BIX_Plena_CheckFlag>},
     {VEK_PARAM_PLENA_ACLAR_ENABLE_I32, offsetof(_VEK_PLENA_Params_t, aclarEnable), false,
-     set_u32<BIX_Plena_SetAclarEnable>, get_u32<BIX_Plena_GetAclarEnable>},
+     set_u32<BIX_Plena_SetAclarEnable>, get_u32<BIX_Plena_GetAclarEnable>, check_u32<BIX_Plena_CheckFlag>},
     {VEK_PARAM_PLENA_ACLAR_LEVEL_I16, offsetof(_VEK_PLENA_Params_t, aclarLevel), true,
-     set_i16<BIX_Plena_SetAclarLevel>, BIX_Plena_GetAclarLevel},
+     set_i16<BIX_Plena_SetAclarLevel>, BIX_Plena_GetAclarLevel, check_i16<BIX_Plena_CheckAclarLevel>},
     {VEK_PARAM_PLENA_NITID_ENABLE_I32, offsetof(_VEK_PLENA_Params_t, nitidEnable), false,
-     set_u32<BIX_Plena_SetNitidEnable>, get_u32<BIX_Plena_GetNitidEnable>},
+     set_u32<BIX_Plena_SetNitidEnable>, get_u32<BIX_Plena_GetNitidEnable>, check_u32<BIX_Plena_CheckFlag>},
     {VEK_PARAM_PLENA_NITID_LEVEL_I16, offsetof(_VEK_PLENA_Params_t, nitidLevel), true,
-     set_i16<BIX_Plena_SetNitidLevel>, BIX_Plena_GetNitidLevel},
+     set_i16<BIX_Plena_SetNitidLevel>, BIX_Plena_GetNitidLevel, check_i16<BIX_Plena_CheckNitidLevel>},
 };
 
 const Field* find_field(std::uint32_t id) {
@@ -101,19 +106,44 @@ const void* at(const void* value, std::size_t offset) {
 }
 void* at(void* value, std::size_t offset) { return static_cast<std::uint8_t*>(value) + offset; }
 
-std::int32_t set_record(_BIX_Plena_Obj_t* obj, const void* value) {
-    for (const Field& f : kFields) {
-        const std::int32_t rc = f.set(obj, read_field(f, value, f.offset));
+// One id, applied or checked (Op): a suite control, the whole record (its fields, then
+// the three stages' records; the first refusal stops it), or an id of one of the stages,
+// handed to that stage's adapter.
+template <BixParamOp Op, class O>
+std::int32_t set_or_check(O* obj, std::uint32_t id, const void* value) {
+    const auto stage = [](auto set, auto check, auto* sub, std::uint32_t subId, const void* v) -> std::int32_t {
+        if (!v) return BIX_ERR_OUT_OF_RANGE;
+        if constexpr (Op == BixParamOp::Apply)
+            return set(sub, subId, v);
+        else
+            return check(sub, subId, v);
+    };
+    const auto field = [&](const Field& f, std::size_t offset) {
+        return bix_param_step<Op>(obj, f.set, f.check, read_field(f, value, offset));
+    };
+    if (is_custom_set(id)) return BIX_OK;  // the parameter layer applies these sets itself
+    if (in_range(id, VEK_PARAM_BIX3D_ENABLE_I32, VEK_PARAM_BIX3D_ALL))
+        return stage(VEK_BIX3D_SetParam, VEK_BIX3D_CheckParam, obj->bix3d, id, value);
+    if (in_range(id, VEK_PARAM_LATORA_ENABLE_I32, VEK_PARAM_LATORA_ALL))
+        return stage(VEK_LATORA_SetParam, VEK_LATORA_CheckParam, obj->latora, id, value);
+    if (in_range(id, VEK_PARAM_GRAVO_ENABLE_I32, VEK_PARAM_GRAVO_ALL))
+        return stage(VEK_GRAVO_SetParam, VEK_GRAVO_CheckParam, obj->bass, id, value);
+    const Field* f = find_field(id);
+    if (!f && id != VEK_PARAM_PLENA_ALL) return Op == BixParamOp::Apply ? VEK_WARN_UNKNOWN_PARAM : BIX_OK;
+    if (!value) return BIX_ERR_OUT_OF_RANGE;
+    if (f) return field(*f, 0);
+    for (const Field& g : kFields) {
+        const std::int32_t rc = field(g, g.offset);
         if (rc < 0) return rc;
     }
-    std::int32_t rc = VEK_BIX3D_SetParam(obj->bix3d, VEK_PARAM_BIX3D_ALL,
-                                         at(value, offsetof(_VEK_PLENA_Params_t, bix3d)));
+    std::int32_t rc = stage(VEK_BIX3D_SetParam, VEK_BIX3D_CheckParam, obj->bix3d, VEK_PARAM_BIX3D_ALL,
+                            at(value, offsetof(_VEK_PLENA_Params_t, bix3d)));
     if (rc < 0) return rc;
-    rc = VEK_LATORA_SetParam(obj->latora, VEK_PARAM_LATORA_ALL,
-                             at(value, offsetof(_VEK_PLENA_Params_t, latora)));
+    rc = stage(VEK_LATORA_SetParam, VEK_LATORA_CheckParam, obj->latora, VEK_PARAM_LATORA_ALL,
+               at(value, offsetof(_VEK_PLENA_Params_t, latora)));
     if (rc < 0) return rc;
-    return VEK_GRAVO_SetParam(obj->bass, VEK_PARAM_GRAVO_ALL,
-                              at(value, offsetof(_VEK_PLENA_Params_t, gravo)));
+    return stage(VEK_GRAVO_SetParam, VEK_GRAVO_CheckParam, obj->bass, VEK_PARAM_GRAVO_ALL,
+                 at(value, offsetof(_VEK_PLENA_Params_t, gravo)));
 }
 
 std::int32_t get_record(_BIX_Plena_Obj_t* obj, void* value) {
@@ -131,18 +161,11 @@ std::int32_t get_record(_BIX_Plena_Obj_t* obj, void* value) {
 }  // namespace
 
 std::int32_t VEK_PLENA_SetParam(_BIX_Plena_Obj_t* obj, std::uint32_t id, const void* value) {
-    if (is_custom_set(id)) return BIX_OK;  // the parameter layer applies these sets itself
-    if (in_range(id, VEK_PARAM_BIX3D_ENABLE_I32, VEK_PARAM_BIX3D_ALL))
-        return value ? VEK_BIX3D_SetParam(obj->bix3d, id, value) : BIX_ERR_OUT_OF_RANGE;
-    if (in_range(id, VEK_PARAM_LATORA_ENABLE_I32, VEK_PARAM_LATORA_ALL))
-        return value ? VEK_LATORA_SetParam(obj->latora, id, value) : BIX_ERR_OUT_OF_RANGE;
-    if (in_range(id, VEK_PARAM_GRAVO_ENABLE_I32, VEK_PARAM_GRAVO_ALL))
-        return value ? VEK_GRAVO_SetParam(obj->bass, id, value) : BIX_ERR_OUT_OF_RANGE;
-    const Field* f = find_field(id);
-    if (!f && id != VEK_PARAM_PLENA_ALL) return VEK_WARN_UNKNOWN_PARAM;
-    if (!value) return BIX_ERR_OUT_OF_RANGE;
-    if (!f) return set_record(obj, value);
-    return f->set(obj, read_field(*f, value, 0));
+    return set_or_check<BixParamOp::Apply>(obj, id, value);
+}
+
+std::int32_t VEK_PLENA_CheckParam(const _BIX_Plena_Obj_t* obj, std::uint32_t id, const void* value) {
+    return set_or_check<BixParamOp::Check>(obj, id, value);
 }
 
 std::int32_t VEK_PLENA_GetParam(_BIX_Plena_Obj_t* obj, std::uint32_t id, void* value) {

@@ -12,6 +12,11 @@
 // Unknown ids return 10003; a null value -1000.
 std::int32_t VEK_PLENA_SetParam(_BIX_Plena_Obj_t* obj, std::uint32_t id, const void* value);
 
+// What SetParam would answer for the value's own faults, with nothing applied: 0 for a
+// value (or a whole record, every field and the three stages' records) the setters take,
+// else the first refusal; 0 for the custom-coefficient and unknown ids.
+std::int32_t VEK_PLENA_CheckParam(const _BIX_Plena_Obj_t* obj, std::uint32_t id, const void* value);
+
 // Reads one value or the whole record (its padding left unwritten). The two
 // custom-coefficient ids return 10005 and write nothing. Unknown ids return 10003; a null
 // value -1000.

@@ -337,15 +337,21 @@ TEST(ApiCore, WholeBlockRoundTripInApplyOrder) {
         EXPECT_TRUE(one.GuardsIntact());
         EXPECT_EQ(std::memcmp(one.data(), rec.data() + f.offset, f.width), 0) << std::hex << f.id;
     }
-    // A block the core refuses part-way: the units before the refused one stay applied,
-    // and the shadow block holds the applied state, not the refused record.
+    // A block the core refuses part-way (a stage without checks of its own, so the refusal
+    // comes from the apply): the units before the refused one stay applied, the shadow
+    // block keeps what was recorded, not the refused record, and a release applies the
+    // recorded values again.
+    const std::vector<std::uint8_t> recorded(vek_api_slot(o.h, 0)->params, vek_api_slot(o.h, 0)->params + S::kBytes);
     std::int32_t bad[5] = {43, -8, 21, 999, 23};
     std::memcpy(rec.data(), bad, sizeof bad);
     EXPECT_EQ(vek_api_set_param(o.h, S::kAll, rec.data()), VEK_ERR_INVALID_ARG);
     EXPECT_EQ(o.get(S::kB), -8);
     EXPECT_EQ(o.get(S::kA), 42);
+    EXPECT_EQ(std::memcmp(vek_api_slot(o.h, 0)->params, recorded.data(), S::kBytes), 0);
+    ASSERT_EQ(o.set(S::kShadow, 1), 0);
+    ASSERT_EQ(o.set(S::kShadow, 0), 0);
     ASSERT_EQ(vek_api_get_param(o.h, S::kAll, again.data()), 0);
-    EXPECT_EQ(std::memcmp(vek_api_slot(o.h, 0)->params, again.data(), S::kBytes), 0);
+    EXPECT_EQ(again, recorded);
 }
 
 // Shadow and trigger mode: a value outside its range is refused when it is recorded, and

@@ -345,11 +345,11 @@ TEST(PremixApi, RejectedValueDoesNotBlockLaterReleases) {
     EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, 50000), VEK_PPP_ERR_RANGE);
     EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 0), 0);
     // A value the catalogue does not cover (the levelling controls) and the component
-    // refuses: the release fails once, the refused value is not left recorded, and later
-    // releases succeed.
+    // refuses: refused when it is recorded, as the direct path refuses it, and the release
+    // succeeds.
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 1), 0);
-    ASSERT_EQ(a.set(VEK_PARAM_HALDEN_ENABLE_I32, 2), 0);
-    EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 0), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(a.set(VEK_PARAM_HALDEN_ENABLE_I32, 2), VEK_ERR_INVALID_ARG);
+    EXPECT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 0), 0);
     EXPECT_EQ(reinterpret_cast<const VEK_TovraPremixParams*>(vek_api_slot(a.h, 0)->params)->halden.enable, 0);
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_SHADOW_I32, 1), 0);
     ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_HEADROOM_RATIO_I32, 16384), 0);
