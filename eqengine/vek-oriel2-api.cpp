@@ -409,7 +409,8 @@ std::int32_t controls(VEK_Oriel2_Object* o, const VEK_Oriel2_Controls& c) {
     const auto step = [o](auto set, auto check, auto v) { return Apply ? set(o, v) : check(v); };
     std::int32_t r;
     if ((r = step(VEK_Oriel2_SetMode, VEK_Oriel2_CheckMode, c.mode)) != VEK_OK) return r;
-    if ((r = step(VEK_Oriel2_SetMasterVolumeGain, VEK_Oriel2_CheckMasterVolumeGain, c.masterVolume)) != VEK_OK) return r;
+    if ((r = step(VEK_Oriel2_SetMasterVolumeGain, VEK_Oriel2_CheckMasterVolumeGain, c.masterVolume)) != VEK_OK)
+        return r;
     if ((r = step(VEK_Oriel2_SetTargetSPL, VEK_Oriel2_CheckTargetSPL, c.targetSpl)) != VEK_OK) return r;
     // 0 lies outside both ranges and stands for an absent calibration or system level.
     if (c.systemCalibLevel != 0 &&

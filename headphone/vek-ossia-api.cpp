@@ -450,12 +450,14 @@ namespace {
 template <BixParamOp Op>
 std::int32_t controls(VEK_OSSIA_Object* o, const VEK_OSSIA_Controls& c) {
     const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-    std::int32_t rc = bix_param_step<Op>(o, VEK_OSSIA_SetBypassHeadphoneEQ, VEK_OSSIA_CheckFlag, u(c.bypassHeadphoneEQ));
+    std::int32_t rc =
+        bix_param_step<Op>(o, VEK_OSSIA_SetBypassHeadphoneEQ, VEK_OSSIA_CheckFlag, u(c.bypassHeadphoneEQ));
     if (rc == VEK_OK)
         rc = bix_param_step<Op>(o, VEK_OSSIA_SetSuperStereoMode, VEK_OSSIA_CheckSuperStereoMode, u(c.superStereoMode));
     if (rc == VEK_OK)
         rc = bix_param_step<Op>(o, VEK_OSSIA_SetSuperStereoCoef, VEK_OSSIA_CheckSuperStereoCoef, c.superStereoCoef);
-    if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetDownmixMode, VEK_OSSIA_CheckDownmixMode, u(c.downmixMode));
+    if (rc == VEK_OK)
+        rc = bix_param_step<Op>(o, VEK_OSSIA_SetDownmixMode, VEK_OSSIA_CheckDownmixMode, u(c.downmixMode));
     if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetInputGain, VEK_OSSIA_CheckInputGain, c.inputGain);
     if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetBypassConv, VEK_OSSIA_CheckFlag, u(c.bypassConv));
     if (rc == VEK_OK) rc = bix_param_step<Op>(o, VEK_OSSIA_SetBypassReverb, VEK_OSSIA_CheckFlag, u(c.bypassReverb));

@@ -93,7 +93,8 @@ std::int32_t VEK_OSSIA_SetParamSized(void* inst, std::uint32_t id, const void* v
     return set_or_check<BixParamOp::Apply>(inst, id, value, valueBytes, ws);
 }
 
-std::int32_t VEK_OSSIA_CheckParamSized(const void* inst, std::uint32_t id, const void* value, std::uint32_t valueBytes) {
+std::int32_t VEK_OSSIA_CheckParamSized(const void* inst, std::uint32_t id, const void* value,
+                                       std::uint32_t valueBytes) {
     return set_or_check<BixParamOp::Check>(inst, id, value, valueBytes, nullptr);
 }
 

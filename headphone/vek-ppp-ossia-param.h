@@ -14,6 +14,7 @@ std::int32_t VEK_OSSIA_SetParamSized(void* inst, std::uint32_t id, const void* v
 // What SetParamSized would answer for the value's own faults, with nothing applied: 0
 // for a value the setter takes (a room-response record checked for the current bank),
 // else its refusal.
-std::int32_t VEK_OSSIA_CheckParamSized(const void* inst, std::uint32_t id, const void* value, std::uint32_t valueBytes);
+std::int32_t VEK_OSSIA_CheckParamSized(const void* inst, std::uint32_t id, const void* value,
+                                       std::uint32_t valueBytes);
 // Null inst or value -10006; the record ids -10006; ids outside the block 0, nothing written.
 std::int32_t VEK_OSSIA_GetParam(void* inst, std::uint32_t id, void* value);

@@ -495,8 +495,10 @@ std::int32_t check_stage_id(VEK_TovraApiSlot* s, std::uint32_t id, const void* v
     const VEK_TovraPostmixApiState* st = state(s);
     const void* ossia = VEK_TovraPostmix_GetOssiaObj(s->core);
     if (is_common(id) || id == s->stage->triggerId) return VEK_OK;
-    if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32) return check_listening_mode(read_i32(value), st->multiChMode);
-    if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_MULTI_CH_MODE_I32) return check_listening_mode(st->stereoMode, read_i32(value));
+    if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32)
+        return check_listening_mode(read_i32(value), st->multiChMode);
+    if (id == VEK_PARAM_TOVRA_POSTMIX_OSSIA_MULTI_CH_MODE_I32)
+        return check_listening_mode(st->stereoMode, read_i32(value));
     if (id >= kFirstModeEntry && id <= kLastModeEntry) return check_mode_entry(id, read_i32(value));
     if (is_brir(id)) {
         const auto b = static_cast<std::int32_t>(id - VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0);

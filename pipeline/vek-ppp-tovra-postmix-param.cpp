@@ -75,7 +75,9 @@ std::int32_t both_channels(Adapter set, Obj* left, Obj* right, std::uint32_t id,
 }
 
 // Where an id goes, in the order the blocks are tested.
-enum class Route { Core, PlenaXover, PlenaHpf, Plena, Bix3d, Latora, Gravo, Geq, AeqCustom, Aeq, Ossia, PersonalEq, Unknown };
+enum class Route {
+    Core, PlenaXover, PlenaHpf, Plena, Bix3d, Latora, Gravo, Geq, AeqCustom, Aeq, Ossia, PersonalEq, Unknown
+};
 
 Route route(std::uint32_t id) {
     if (kCore.holds(id)) return Route::Core;

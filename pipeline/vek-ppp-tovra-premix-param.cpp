@@ -103,7 +103,8 @@ std::int32_t VEK_TovraPremix_CheckParam(const void* core, std::uint32_t id, cons
     }
     if (in_block(id, kHaldenFirst, kHaldenLast))
         return VEK_TovraPremix_ResConvert(VEK_HALDEN_CheckParam(p->halden, id, value));
-    if (in_block(id, kVolumeEqFirst, kVolumeEqLast)) return VEK_Oriel2_CheckParam(p->oriel2, id - kVolumeEqOffset, value);
+    if (in_block(id, kVolumeEqFirst, kVolumeEqLast))
+        return VEK_Oriel2_CheckParam(p->oriel2, id - kVolumeEqOffset, value);
     return VEK_OK;
 }
 

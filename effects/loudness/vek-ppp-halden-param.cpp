@@ -30,7 +30,9 @@ std::int32_t set_or_check(O* obj, std::uint32_t id, const void* v) {
     if (!in_halden_block(id)) return BIX_OK;
     if (!v) return BIX_ERR_OUT_OF_RANGE;
     using R = _VEK_HALDEN_Params_t;
-    const auto flag = [&](auto set, std::size_t at) { return bix_param_step<Op>(obj, set, BIX_Halden_CheckFlag, read_word(v, at)); };
+    const auto flag = [&](auto set, std::size_t at) {
+        return bix_param_step<Op>(obj, set, BIX_Halden_CheckFlag, read_word(v, at));
+    };
     const auto i16 = [&](auto set, auto check, std::size_t at) {
         return bix_param_step<Op>(obj, set, check, bix_read_value<std::int16_t>(v, at));
     };

@@ -9,7 +9,8 @@
 
 namespace {
 
-std::int32_t set_flag(std::uint32_t& field, std::uint32_t v, std::int32_t (*check)(std::uint32_t) = BIX_Plena_CheckFlag) {
+std::int32_t set_flag(std::uint32_t& field, std::uint32_t v,
+                      std::int32_t (*check)(std::uint32_t) = BIX_Plena_CheckFlag) {
     const std::int32_t r = check(v);
     if (r != BIX_OK) return r;
     field = v;

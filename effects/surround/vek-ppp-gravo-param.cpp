@@ -49,7 +49,9 @@ template <BixParamOp Op, class O>
 std::int32_t set_or_check(O* obj, std::uint32_t id, const void* v) {
     if (!in_gravo_block(id)) return BIX_OK;
     if (!obj || !v) return BIX_ERR_OUT_OF_RANGE;
-    const auto flag = [&](auto set, std::size_t at) { return bix_param_step<Op>(obj, set, BIX_GRAVO_CheckFlag, word(v, at)); };
+    const auto flag = [&](auto set, std::size_t at) {
+        return bix_param_step<Op>(obj, set, BIX_GRAVO_CheckFlag, word(v, at));
+    };
     const auto level = [&](auto set, std::size_t at) {
         return bix_param_step<Op>(obj, set, BIX_GRAVO_CheckLevel, half(v, at));
     };
@@ -81,8 +83,8 @@ std::int32_t set_or_check(O* obj, std::uint32_t id, const void* v) {
         case VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS: {
             std::int32_t c[kBixGravoCustomWords];
             custom_words(v, c);
-            return bix_param_step<Op>(obj, BIX_GRAVO_SetCustomSpeakerFilterCoefs, BIX_GRAVO_CheckCustomSpeakerFilterCoefs,
-                                      static_cast<const std::int32_t*>(c));
+            return bix_param_step<Op>(obj, BIX_GRAVO_SetCustomSpeakerFilterCoefs,
+                                      BIX_GRAVO_CheckCustomSpeakerFilterCoefs, static_cast<const std::int32_t*>(c));
         }
         default: {  // VEK_PARAM_GRAVO_ALL
             std::int32_t r;

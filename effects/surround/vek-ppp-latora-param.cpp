@@ -53,10 +53,11 @@ std::int32_t set_or_check(O* obj, std::uint32_t id, const void* v) {
             if ((r = flag(BIX_Latora_SetEnable, offsetof(R, enable))) < 0) return r;
             if ((r = gain(BIX_Latora_SetInputGain, BIX_Latora_CheckGain, offsetof(R, inputGain))) < 0) return r;
             if ((r = gain(BIX_Latora_SetBypassGain, BIX_Latora_CheckGain, offsetof(R, bypassGain))) < 0) return r;
-            if ((r = gain(BIX_Latora_SetCenterBoostGain, BIX_Latora_CheckCenterBoostGain, offsetof(R, centerBoostGain))) < 0)
+            if ((r = gain(BIX_Latora_SetCenterBoostGain, BIX_Latora_CheckCenterBoostGain,
+                          offsetof(R, centerBoostGain))) < 0)
                 return r;
-            if ((r = gain(BIX_Latora_SetSpeakerSeparationLevel, BIX_Latora_CheckGain, offsetof(R, speakerSeparationLevel))) <
-                0)
+            if ((r = gain(BIX_Latora_SetSpeakerSeparationLevel, BIX_Latora_CheckGain,
+                          offsetof(R, speakerSeparationLevel))) < 0)
                 return r;
             return flag(BIX_Latora_SetHsHPFEnable, offsetof(R, handsetHpfEnable));
         }
