@@ -13,7 +13,9 @@ const vek_fuzz_stage::Family kPostmix = {
     .process = VEK_TovraPostmix_API_Process,
     .shadowIds = {VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32},
     .triggerIds = {VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32},
+    .faderStateIds = {VEK_PARAM_TOVRA_POSTMIX_FADER_STATE_I32},
     .allId = VEK_PARAM_TOVRA_POSTMIX_ALL,
+    .stateId = 0,
 };
 
 }  // namespace

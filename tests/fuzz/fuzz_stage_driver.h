@@ -7,6 +7,13 @@
 // and word lengths, shadow and trigger toggles, and Process over every format pair, stride
 // and length from -3 to 2000.
 //
+// Every call goes to two instances, twins, except a SetParam that the first refuses: the
+// twin never sees it. A refused call must leave its instance exactly as the twin: after
+// it the two are compared (the whole-block record, the pipeline's record of recorded
+// values, the shadow, trigger and fader states, the layout, rate and latency figures),
+// and every Process call that follows must give both the same result and the same output
+// bytes. A call both take must give both the same result.
+//
 // Invariants checked after every call:
 //   - the caller's input samples, value bytes and pointer arrays are left as they were;
 //   - nothing is read or written past a block or into a stride gap (AddressSanitizer and
@@ -14,8 +21,11 @@
 //   - a successful Process writes every output sample of every output channel in formats
 //     where a sentinel can tell (F32, I24_IN_I32, I16_IN_I32), and F32 output is finite
 //     (whatever was taken: every postmix path ends in the limiter, a clamp or a gain of
-//     its input); it is also bounded while no record that may scale the signal beyond
-//     unity (taps of more than unit scale, a custom filter set) has been taken;
+//     its input), and within the ceiling of the postmix's last step in the configuration
+//     before and after the call: the limiter's 1/MV (MV the linear limiter master
+//     volume), the clamp's 1.0 on the full path with the limiter off; on a bypass path
+//     that skips the limiter it is bounded only while no record that may scale the signal
+//     beyond unity (taps of more than unit scale, a custom filter set) has been taken;
 //   - a value set by id with shadow and trigger off reads back unchanged (for the ids
 //     stored as given);
 //   - the description and version texts are terminated within their 2048-byte buffer.
@@ -56,9 +66,11 @@ struct Family {
     std::int32_t (*getParam)(void*, std::uint32_t, void*);
     std::int32_t (*process)(void*, const void* const*, std::int32_t, std::int32_t, void* const*, std::int32_t,
                             std::int32_t, std::int32_t);
-    std::vector<std::uint32_t> shadowIds;   // every stage's shadow id
-    std::vector<std::uint32_t> triggerIds;  // every stage's automatic-trigger id
-    std::uint32_t allId;                    // the family's whole block
+    std::vector<std::uint32_t> shadowIds;      // every stage's shadow id
+    std::vector<std::uint32_t> triggerIds;     // every stage's automatic-trigger id
+    std::vector<std::uint32_t> faderStateIds;  // every stage's fader state id
+    std::uint32_t allId;                       // the family's whole block
+    std::uint32_t stateId;                     // the record of recorded values, or 0
 };
 
 
@@ -69,18 +81,21 @@ constexpr std::int32_t kBankChannels[3] = {8, 3, 3};
 
 struct Instance {
     const Family* fam;
-    std::unique_ptr<ExactBlock> mem;
+    std::unique_ptr<ExactBlock> mem, twinMem;
     void* h = nullptr;
+    void* twin = nullptr;  // every call h gets, except the SetParam calls h refuses
     // Cleared once a record that may scale the signal beyond unity (or a raw custom set)
-    // has been taken: the output bound no longer holds.
+    // has been taken: the loose bound of the paths without a limiter no longer holds.
     bool bounded = true;
 
-    std::int32_t get_i32(std::uint32_t id) {
+    std::int32_t get_i32(std::uint32_t id, void* of = nullptr) {
         ExactBlock v(4);
         std::int32_t x = -1;
-        if (fam->getParam(h, id, v.data()) == 0) std::memcpy(&x, v.data(), 4);
+        if (fam->getParam(of ? of : h, id, v.data()) == 0) std::memcpy(&x, v.data(), 4);
         return x;
     }
+    // A SetParam of both, the twin only when h takes it (with the same result).
+    std::int32_t set_both(std::uint32_t id, const void* value, std::size_t width);
     bool waiting_modes_off() {
         for (std::uint32_t id : fam->shadowIds)
             if (get_i32(id) != 0) return false;
@@ -89,6 +104,72 @@ struct Instance {
         return true;
     }
 };
+
+// The ids whose reading shows the layout, rate, buffering and latency figures.
+constexpr std::uint32_t kFigureIds[] = {
+    VEK_PARAM_INPUT_SAMPLERATE_I32,     VEK_PARAM_INPUT_CHANNELS_I32,     VEK_PARAM_OUTPUT_CHANNELS_I32,
+    VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, VEK_PARAM_MIN_FRAME_SAMPLES_I32, VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32,
+};
+
+// A record read from both instances: the same result, and the same bytes when it is read.
+void expect_same_record(Instance& p, std::uint32_t id, std::size_t width) {
+    ExactBlock a(width), b(width);
+    std::memset(a.data(), 0, width);
+    std::memset(b.data(), 0, width);
+    const std::int32_t ra = p.fam->getParam(p.h, id, a.data());
+    const std::int32_t rb = p.fam->getParam(p.twin, id, b.data());
+    VEK_FUZZ_CHECK(ra == rb);
+    VEK_FUZZ_CHECK(std::memcmp(a.data(), b.data(), width) == 0);
+}
+
+// Everything a host can read of the two instances is the same.
+void expect_twins(Instance& p) {
+    const std::size_t all = p.fam->allId == VEK_PARAM_TOVRA_PIPELINE_ALL ? sizeof(VEK_TovraPipelineParams)
+                                                                         : sizeof(VEK_TovraPostmixParams);
+    expect_same_record(p, p.fam->allId, all);
+    if (p.fam->stateId) expect_same_record(p, p.fam->stateId, all);
+    for (const auto* list : {&p.fam->shadowIds, &p.fam->triggerIds, &p.fam->faderStateIds})
+        for (std::uint32_t id : *list) VEK_FUZZ_CHECK(p.get_i32(id) == p.get_i32(id, p.twin));
+    for (std::uint32_t id : kFigureIds) VEK_FUZZ_CHECK(p.get_i32(id) == p.get_i32(id, p.twin));
+    expect_same_record(p, VEK_PARAM_INPUT_CHANNEL_MASK_I64, 8);
+    expect_same_record(p, VEK_PARAM_OUTPUT_CHANNEL_MASK_I64, 8);
+}
+
+std::int32_t Instance::set_both(std::uint32_t id, const void* value, std::size_t width) {
+    const std::int32_t r = fam->setParam(h, id, value);
+    if (r < 0) {
+        expect_twins(*this);  // a refused call changed nothing
+        return r;
+    }
+    std::unique_ptr<ExactBlock> copy;
+    const void* v = value;
+    if (value) {  // a value of its own for the twin, so that a write to the first shows
+        copy = std::make_unique<ExactBlock>(width);
+        if (width) std::memcpy(copy->data(), value, width);
+        v = copy->data();
+    }
+    VEK_FUZZ_CHECK(fam->setParam(twin, id, v) == r);
+    return r;
+}
+
+// The largest magnitude the postmix's last step hands out in the configuration in force:
+// the limiter's ceiling 1/MV (the clamp of the limiter), the clamp's 1.0 on the full path
+// with the limiter off, or none on a bypass path without the limiter.
+float output_ceiling(Instance& p) {
+    const std::int32_t rate = p.get_i32(VEK_PARAM_INPUT_SAMPLERATE_I32);
+    std::uint32_t band = VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_176KHZ_192KHZ_I32;
+    if (rate == 32000 || rate == 44100) band = VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_44KHZ_I32;
+    else if (rate == 48000) band = VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32;
+    else if (rate == 88200 || rate == 96000) band = VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_88KHZ_96KHZ_I32;
+    std::int32_t mode = p.get_i32(band);
+    if (rate > 48000) mode |= VEK_TOVRA_BYPASS_MODE_ON;
+    const bool limiter = p.get_i32(VEK_PARAM_TOVRA_POSTMIX_LIMITER_ENABLE_I32) == 1;
+    const double mv = std::pow(10.0, p.get_i32(VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32) * 5e-5);
+    const auto ceiling = static_cast<float>(1.0 / mv * (1.0 + 1e-5));
+    if (mode == 0) return limiter ? ceiling : 1.0f;
+    if (!limiter || (mode & VEK_TOVRA_BYPASS_MODE_NO_LIMITER)) return std::numeric_limits<float>::infinity();
+    return ceiling;
+}
 
 // ---- records of variable length -----------------------------------------------------------
 
@@ -521,7 +602,7 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
         }
         const std::vector<std::uint8_t> before(value.data(), value.data() + width);
         const bool plain = in.waiting_modes_off();
-        const std::int32_t r = in.fam->setParam(in.h, id, nullValue ? nullptr : value.data());
+        const std::int32_t r = in.set_both(id, nullValue ? nullptr : value.data(), width);
         VEK_FUZZ_CHECK(width == 0 || std::memcmp(before.data(), value.data(), width) == 0);
         if (!nullValue && r >= 0) {
             // Taken now or waiting: either way it may reach the output.
@@ -540,8 +621,10 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
             id == VEK_PARAM_OSSIA_ROOM_UUID || id == VEK_PARAM_OSSIA_HPEQ_UUID)
             width = 16;
         if (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS) width = 428;
-        ExactBlock value(width);
+        ExactBlock value(width), twin(width);
         vek_fuzz::get_checked(in.fam->getParam, in.h, id, value, nullValue);
+        vek_fuzz::get_checked(in.fam->getParam, in.twin, id, twin, nullValue);
+        VEK_FUZZ_CHECK(std::memcmp(value.data(), twin.data(), width) == 0);
     }
 }
 
@@ -573,10 +656,27 @@ void process(FuzzedDataProvider& fdp, Instance& p) {
                 peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, inFmt, VEK_PCM_FORMAT_F32))));
             }
     }
-    // Gains up to +45 dB on both stages, EQ boosts, paths that skip the limiter: a loose
-    // bound that still catches runaway values.
-    const float bound = p.bounded ? 1.0e5f * std::max(1.0f, peakIn) : std::numeric_limits<float>::infinity();
-    vek_fuzz::process_checked(p.fam->process, p.h, in, out, bound);
+    // The ceiling of the configurations before and after the call (a waiting change may be
+    // released inside it). Where there is none (a bypass path that skips the limiter):
+    // gains up to +45 dB on both stages and EQ boosts, a loose bound that still catches
+    // runaway values.
+    const float before = output_ceiling(p);
+    // The twin gets the same call with buffers of its own.
+    CallerAudio tin(in.fmt, in.stride, in.ch, in.n, in.interleaved);
+    CallerAudio tout(out.fmt, out.stride, out.ch, out.n, out.interleaved);
+    for (std::size_t b = 0; b < in.blocks.size(); ++b)
+        std::memcpy(tin.blocks[b]->data(), in.blocks[b]->data(), in.blocks[b]->size());
+    constexpr float kFiniteOnly = std::numeric_limits<float>::infinity();
+    const std::int32_t r = vek_fuzz::process_checked(p.fam->process, p.h, in, out, kFiniteOnly);
+    const std::int32_t rt = vek_fuzz::process_checked(p.fam->process, p.twin, tin, tout, kFiniteOnly);
+    VEK_FUZZ_CHECK(r == rt);
+    for (std::size_t b = 0; b < out.blocks.size(); ++b)
+        VEK_FUZZ_CHECK(std::memcmp(out.blocks[b]->data(), tout.blocks[b]->data(), out.blocks[b]->size()) == 0);
+    float bound = std::max(before, output_ceiling(p));
+    if (std::isinf(bound) && p.bounded) bound = 1.0e5f * std::max(1.0f, peakIn);
+    if (r == 0 && out.fmt == VEK_PCM_FORMAT_F32)
+        for (int c = 0; c < out.ch; ++c)
+            for (int i = 0; i < out.n; ++i) VEK_FUZZ_CHECK(std::fabs(as_float(out.load(c, i))) <= bound);
 }
 
 // A starting configuration, so that the deeper paths are reached from short inputs:
@@ -588,13 +688,13 @@ void preset(FuzzedDataProvider& fdp, Instance& p) {
     const std::int32_t one = 1, zero = 0;
     if (which == 3) {
         const std::int32_t mode = fdp.ConsumeIntegralInRange(1, 63);
-        (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, &mode);
+        (void)p.set_both(VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, &mode, 4);
         return;
     }
     const std::uint64_t mask = which == 1 ? 0x6 : 0x3f;
-    (void)p.fam->setParam(p.h, VEK_PARAM_INPUT_CHANNEL_MASK_I64, &mask);
-    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, &one);
-    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, &one);
+    (void)p.set_both(VEK_PARAM_INPUT_CHANNEL_MASK_I64, &mask, 8);
+    (void)p.set_both(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, &one, 4);
+    (void)p.set_both(VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, &one, 4);
     const std::int32_t n = std::popcount(mask), taps = fdp.ConsumeIntegralInRange(1, 96);
     std::vector<std::uint8_t> b(40 + 4 * static_cast<std::size_t>(n) + 4 * static_cast<std::size_t>(n * taps), 0);
     const auto m32 = static_cast<std::uint32_t>(mask);
@@ -608,8 +708,8 @@ void preset(FuzzedDataProvider& fdp, Instance& p) {
     fill_stream(fdp, b, 40 + 4 * static_cast<std::size_t>(n), 4 * static_cast<std::size_t>(n * taps), 4);
     ExactBlock rec(b.size());
     std::memcpy(rec.data(), b.data(), b.size());
-    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0, rec.data());
-    (void)p.fam->setParam(p.h, VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, &zero);
+    (void)p.set_both(VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0, rec.data(), rec.size());
+    (void)p.set_both(VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, &zero, 4);
 }
 
 inline int run(const Family& fam, const std::uint8_t* data, std::size_t size) {
@@ -617,9 +717,13 @@ inline int run(const Family& fam, const std::uint8_t* data, std::size_t size) {
     Instance p;
     p.fam = &fam;
     const std::size_t bytes = fam.getSizeof();
-    p.mem = std::make_unique<ExactBlock>(bytes, 4 * fdp.ConsumeIntegralInRange(0, 3));
+    const std::size_t offset = 4 * fdp.ConsumeIntegralInRange(0, 3);
+    p.mem = std::make_unique<ExactBlock>(bytes, offset);
+    p.twinMem = std::make_unique<ExactBlock>(bytes, offset);
     p.h = p.mem->data();
+    p.twin = p.twinMem->data();
     VEK_FUZZ_CHECK(fam.initialize(p.h) == 0);
+    VEK_FUZZ_CHECK(fam.initialize(p.twin) == 0);
     preset(fdp, p);
     for (int op = 0; op < 40 && fdp.remaining_bytes() > 0; ++op) {
         switch (fdp.ConsumeIntegralInRange(0, 5)) {
@@ -629,7 +733,9 @@ inline int run(const Family& fam, const std::uint8_t* data, std::size_t size) {
             default: process(fdp, p); break;
         }
     }
+    expect_twins(p);
     VEK_FUZZ_CHECK(fam.deinitialize(p.h) == 0);
+    VEK_FUZZ_CHECK(fam.deinitialize(p.twin) == 0);
     return 0;
 }
 
