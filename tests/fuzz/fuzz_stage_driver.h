@@ -555,7 +555,8 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
         id = e.id;
         width = e.width;
     } else if (pick < 12) {
-        // The ids of variable records and the whole blocks, more often.
+        // The ids of variable records and the whole blocks, and those that change the
+        // layout, the rate or the output level or reset the instance, more often.
         static constexpr std::uint32_t kRecordIds[] = {
             VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0,     VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1,
             VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2,     VEK_PARAM_OSSIA_BRIR_CFG,
@@ -569,6 +570,10 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
             VEK_PARAM_TOVRA_PREMIX_SHADOW_I32,        VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32,
             VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32,
             VEK_PARAM_INPUT_CHANNEL_MASK_I64,         VEK_PARAM_TOVRA_PIPELINE_STATE,
+            VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32, VEK_PARAM_TOVRA_POSTMIX_LIMITER_ENABLE_I32,
+            VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32,
+            VEK_PARAM_RESET_DEFAULT_CONFIG_NUL,       VEK_PARAM_RESET_INTERNAL_BUFFER_NUL,
+            VEK_PARAM_INPUT_SAMPLERATE_I32,
         };
         id = fdp.PickValueInArray(kRecordIds);
         width = 0;
