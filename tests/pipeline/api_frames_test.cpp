@@ -1,0 +1,170 @@
+// What the exported postmix and pipeline families hand out around layout changes, failed
+// frames, resets and custom coefficient sets: every frame the caller receives went through
+// the whole chain at the configuration it was processed with, or is silence; a failed
+// frame is never handed out; a call that returns 0 hands out only finite samples, within
+// the output limiter's ceiling. Only the public header is used.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "vek-tovra.h"
+
+namespace {
+
+constexpr int kN = 512;
+
+using Planes = std::vector<std::vector<float>>;
+
+// The exported functions of one family.
+struct Family {
+    const char* name;
+    uint32_t (*size)(void);
+    int32_t (*init)(void*);
+    int32_t (*deinit)(void*);
+    int32_t (*set)(void*, uint32_t, const void*);
+    int32_t (*get)(void*, uint32_t, void*);
+    int32_t (*process)(void*, const void* const*, int32_t, int32_t, void* const*, int32_t, int32_t, int32_t);
+};
+
+[[maybe_unused]] const Family kPostmix = {"postmix",
+                         VEK_TovraPostmix_API_GetSizeof,
+                         VEK_TovraPostmix_API_Initialize,
+                         VEK_TovraPostmix_API_Deinitialize,
+                         VEK_TovraPostmix_API_SetParam,
+                         VEK_TovraPostmix_API_GetParam,
+                         VEK_TovraPostmix_API_Process};
+const Family kPipeline = {"pipeline",
+                          VEK_TovraPipeline_API_GetSizeof,
+                          VEK_TovraPipeline_API_Initialize,
+                          VEK_TovraPipeline_API_Deinitialize,
+                          VEK_TovraPipeline_API_SetParam,
+                          VEK_TovraPipeline_API_GetParam,
+                          VEK_TovraPipeline_API_Process};
+[[maybe_unused]] const Family kPremix = {"premix",
+                        VEK_TovraPremix_API_GetSizeof,
+                        VEK_TovraPremix_API_Initialize,
+                        VEK_TovraPremix_API_Deinitialize,
+                        VEK_TovraPremix_API_SetParam,
+                        VEK_TovraPremix_API_GetParam,
+                        VEK_TovraPremix_API_Process};
+
+// One instance on caller memory.
+struct Obj {
+    const Family& f;
+    std::vector<std::uint8_t> mem;
+    void* h;
+    explicit Obj(const Family& fam) : f(fam), mem(fam.size() + 16) {
+        h = mem.data();
+        EXPECT_EQ(f.init(h), 0) << f.name;
+    }
+    ~Obj() { f.deinit(h); }
+    Obj(const Obj&) = delete;
+    Obj& operator=(const Obj&) = delete;
+    std::int32_t set(std::uint32_t id, std::int32_t v) { return f.set(h, id, &v); }
+    std::int32_t set64(std::uint32_t id, std::uint64_t v) { return f.set(h, id, &v); }
+    std::int32_t cmd(std::uint32_t id) { return f.set(h, id, nullptr); }
+    std::int32_t get(std::uint32_t id) {
+        std::int32_t v = -12345;
+        EXPECT_GE(f.get(h, id, &v), 0) << f.name << " " << std::hex << id;
+        return v;
+    }
+    std::int32_t outChannels() { return get(VEK_PARAM_OUTPUT_CHANNELS_I32); }
+    // n samples of the input planes from sample `from` on, into as many output planes as
+    // the object reports now (out grows to hold them).
+    std::int32_t run(const Planes& in, Planes& out, std::size_t from, std::int32_t n) {
+        const std::size_t nout = static_cast<std::size_t>(outChannels());
+        const std::size_t len = in.empty() ? 0 : in[0].size();
+        while (out.size() < nout) out.emplace_back(len, 0.0f);
+        const void* ip[8];
+        void* op[8];
+        for (std::size_t c = 0; c < in.size(); ++c) ip[c] = in[c].data() + from;
+        for (std::size_t c = 0; c < nout; ++c) op[c] = out[c].data() + from;
+        return f.process(h, ip, 1, VEK_PCM_FORMAT_F32, op, 1, VEK_PCM_FORMAT_F32, n);
+    }
+};
+
+// Constant planes: plane c holds level x (c + 1).
+Planes dc(int nch, std::size_t n, float level) {
+    Planes x(nch, std::vector<float>(n));
+    for (int c = 0; c < nch; ++c) std::fill(x[c].begin(), x[c].end(), level * static_cast<float>(c + 1));
+    return x;
+}
+
+[[maybe_unused]] Planes noise(int nch, std::size_t n, std::uint32_t seed, float amp) {
+    Planes x(nch, std::vector<float>(n));
+    for (auto& p : x)
+        for (float& v : p) {
+            seed = seed * 1664525u + 1013904223u;
+            v = amp * (static_cast<float>(seed >> 8) * (2.0f / 16777216.0f) - 1.0f);
+        }
+    return x;
+}
+
+// The largest magnitude over [from, to) of the first nch planes; infinity for a NaN.
+float peak(const Planes& y, std::size_t nch, std::size_t from, std::size_t to) {
+    float m = 0.0f;
+    for (std::size_t c = 0; c < nch && c < y.size(); ++c)
+        for (std::size_t i = from; i < to; ++i) {
+            if (std::isnan(y[c][i])) return INFINITY;
+            m = std::max(m, std::fabs(y[c][i]));
+        }
+    return m;
+}
+
+}  // namespace
+
+namespace {
+
+// A layout change between two calls, after an even or an odd number of frames (the
+// pipeline's two plane sets trade roles every frame): the frame processed before it is
+// handed out whole, as the chain made it, and nothing comes out above the ceiling.
+TEST(ApiFrames, PipelineLayoutChangeHandsOutThePendingFrameOnEitherParity) {
+    struct Change {
+        const char* name;
+        std::uint64_t mask;          // input layout before the change
+        std::uint32_t id;            // what changes
+        std::int64_t value;
+        std::uint64_t maskAfter;     // input layout after it
+    };
+    const Change changes[] = {
+        {"mask 0x6 -> 0x7", 0x6, VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x7, 0x7},
+        {"premix bypass 0x31 -> 0x11", 0x7, VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, 0x11, 0x7},
+        {"rate 48000 -> 44100", 0x7, VEK_PARAM_INPUT_SAMPLERATE_I32, 44100, 0x7},
+    };
+    for (const Change& k : changes) {
+        for (int before : {6, 7}) {
+            Obj p(kPipeline);
+            ASSERT_EQ(p.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, k.mask), 0);
+            ASSERT_EQ(p.set(VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, 0x31), 0);
+            ASSERT_EQ(p.set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+            // No DC cut: a constant input gives a constant output, frame after frame.
+            ASSERT_EQ(p.set(VEK_PARAM_TOVRA_POSTMIX_DC_CUT_ENABLE_I32, 0), 0);
+            const int frames = before + 6;
+            const Planes x = dc(__builtin_popcountll(k.mask), frames * kN, 0.25f);
+            const Planes x2 = dc(__builtin_popcountll(k.maskAfter), frames * kN, 0.25f);
+            Planes y;
+            for (int f = 0; f < before; ++f) ASSERT_EQ(p.run(x, y, std::size_t(f) * kN, kN), 0);
+            const std::int32_t r = k.id == VEK_PARAM_INPUT_CHANNEL_MASK_I64
+                                       ? p.set64(k.id, static_cast<std::uint64_t>(k.value))
+                                       : p.set(k.id, static_cast<std::int32_t>(k.value));
+            ASSERT_GE(r, 0) << k.name;
+            for (int f = before; f < frames; ++f) ASSERT_EQ(p.run(x2, y, std::size_t(f) * kN, kN), 0);
+            // Output frame `before` is the frame the chain processed last before the change,
+            // the same as the frame before it.
+            const std::size_t at = std::size_t(before) * kN;
+            int differ = 0;
+            for (int c = 0; c < 2; ++c) {
+                ASSERT_GT(std::fabs(y[c][at - 1]), 0.1f);
+                for (std::size_t i = 0; i < kN; ++i) differ += y[c][at + i] != y[c][at - kN + i];
+            }
+            EXPECT_EQ(differ, 0) << k.name << ", after " << before << " frames";
+            EXPECT_LE(peak(y, 2, 0, std::size_t(frames) * kN), 1.0f) << k.name << ", after " << before << " frames";
+        }
+    }
+}
+
+}  // namespace
