@@ -852,8 +852,11 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
                 VEK_TovraApiSlot* s = &a->slots[k];
                 if ((r = slot_frame(s, src, dst)) < 0) break;
                 if (k == a->slotCount - 1) {
-                    // Outputs the caller passed beyond the stage's count carry silence.
-                    for (std::int32_t c = s->outCh; c < c0; ++c) std::fill_n(dst[c], kVekApiFrame, 0.0f);
+                    // Every plane beyond the stage's count carries silence: the outputs the
+                    // caller passed beyond it, and those a later widening of the layout
+                    // hands out before a frame has been processed with them (in the
+                    // pipeline they hold the premix input otherwise).
+                    for (std::int32_t c = s->outCh; c < 8; ++c) std::fill_n(dst[c], kVekApiFrame, 0.0f);
                 }
                 if ((r = slot_release(s)) < 0) break;
                 if (k + 1 < a->slotCount) {

@@ -168,3 +168,40 @@ TEST(ApiFrames, PipelineLayoutChangeHandsOutThePendingFrameOnEitherParity) {
 }
 
 }  // namespace
+
+namespace {
+
+// A postmix bypass that keeps the layout, switched on between two calls, widens the
+// output from two channels to six: the frame processed before the switch comes out with
+// its two channels as the chain made them and silence on the four it never had.
+TEST(ApiFrames, OutputWidenedBetweenCallsCarriesSilenceOnTheNewChannels) {
+    for (const Family* fam : {&kPipeline, &kPostmix}) {
+        for (int before : {5, 6}) {
+            Obj o(*fam);
+            ASSERT_EQ(o.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+            if (fam == &kPipeline) {
+                ASSERT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, 0x31), 0);
+            }
+            ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+            ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_DC_CUT_ENABLE_I32, 0), 0);
+            const int frames = before + 4;
+            const Planes x = dc(6, std::size_t(frames) * kN, fam == &kPipeline ? 0.25f : 0.25f / 16.0f);
+            Planes y;
+            for (int f = 0; f < before; ++f) ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, kN), 0);
+            ASSERT_EQ(o.outChannels(), 2);
+            ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, 0x21), 0);
+            ASSERT_EQ(o.outChannels(), 6);
+            for (int f = before; f < frames; ++f) ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, kN), 0);
+            const std::size_t at = std::size_t(before) * kN;
+            int differ = 0;
+            for (int c = 0; c < 2; ++c)
+                for (std::size_t i = 0; i < kN; ++i) differ += y[c][at + i] != y[c][at - kN + i];
+            EXPECT_EQ(differ, 0) << fam->name << ", after " << before << " frames";
+            for (std::size_t c = 2; c < 6; ++c)
+                EXPECT_EQ(peak({y[c]}, 1, at, at + kN), 0.0f) << fam->name << ", after " << before << ", channel " << c;
+            EXPECT_LE(peak(y, 6, 0, std::size_t(frames) * kN), 1.0f) << fam->name << ", after " << before;
+        }
+    }
+}
+
+}  // namespace
