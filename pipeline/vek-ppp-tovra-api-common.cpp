@@ -864,7 +864,12 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
                     std::swap(src, dst);
                 }
             }
-            if (r < 0) break;
+            if (r < 0) {
+                // A frame that failed part-way is not handed out: the calls that follow
+                // hand out silence in its place.
+                for (float* plane : a->workOut) std::fill_n(plane, kVekApiFrame, 0.0f);
+                break;
+            }
             if (dst != a->workOut) {
                 // An odd number of swaps: the next frame is collected into the set just
                 // read, and the processed frame is handed out from the set just written.

@@ -205,3 +205,34 @@ TEST(ApiFrames, OutputWidenedBetweenCallsCarriesSilenceOnTheNewChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Headphones, listening mode 1 (super-stereo front room) chosen before any room response
+// is loaded: every frame fails inside the postmix. The call that completes a frame
+// reports the failure; the samples of that frame that later calls hand out (calls that
+// complete no frame and return 0) are silence, never the frame half processed.
+TEST(ApiFrames, AFailedFrameIsNeverHandedOut) {
+    for (const Family* fam : {&kPipeline, &kPostmix}) {
+        Obj o(*fam);
+        if (fam == &kPipeline) {
+            ASSERT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+        }
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, 1), 0);
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+        const Planes x = dc(2, 4 * kN, 1.0f);
+        Planes y = dc(2, 4 * kN, 99.0f);  // what the object does not write stays 99 and 198
+        ASSERT_LT(o.run(x, y, 0, kN), 0) << fam->name;
+        EXPECT_EQ(peak(y, 2, 0, kN), 0.0f) << fam->name << ": the buffer's first frame";
+        std::size_t at = kN;
+        for (std::int32_t n : {100, 156, 200}) {
+            ASSERT_EQ(o.run(x, y, at, n), 0) << fam->name;
+            at += static_cast<std::size_t>(n);
+        }
+        EXPECT_EQ(peak(y, 2, kN, at), 0.0f) << fam->name << ": the failed frame";
+        ASSERT_LT(o.run(x, y, at, kN - static_cast<std::int32_t>(at - kN)), 0) << fam->name;
+    }
+}
+
+}  // namespace
