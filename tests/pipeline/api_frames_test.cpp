@@ -236,3 +236,34 @@ TEST(ApiFrames, AFailedFrameIsNeverHandedOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// After the default-configuration command the re-blocking buffer is empty: the first
+// frame handed out is silence, whatever the buffer held and whichever plane set it lay
+// in, as after Initialize.
+TEST(ApiFrames, ResetHandsOutSilenceFirst) {
+    for (const Family* fam : {&kPipeline, &kPostmix, &kPremix}) {
+        for (int before : {3, 4}) {
+            for (std::int32_t split : {0, 200}) {  // the reset at a frame boundary or inside a frame
+                Obj o(*fam);
+                const Planes x = dc(2, 8 * kN, 4.0f);
+                const Planes quiet = dc(2, 8 * kN, 0.0f);
+                Planes y;
+                for (int f = 0; f < before; ++f) ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, kN), 0);
+                const std::size_t at = std::size_t(before) * kN;
+                if (split) {
+                    ASSERT_EQ(o.run(x, y, at, split), 0);
+                }
+                ASSERT_GT(peak(y, 2, at - kN, at), 0.0f) << fam->name;
+                ASSERT_GE(o.cmd(VEK_PARAM_RESET_DEFAULT_CONFIG_NUL), 0);
+                const std::size_t from = at + static_cast<std::size_t>(split);
+                ASSERT_EQ(o.run(quiet, y, from, kN), 0);
+                EXPECT_EQ(peak(y, 2, from, from + kN), 0.0f)
+                    << fam->name << ", reset after " << before << " frames and " << split << " samples";
+            }
+        }
+    }
+}
+
+}  // namespace
