@@ -94,7 +94,7 @@ Planes dc(int nch, std::size_t n, float level) {
     return x;
 }
 
-[[maybe_unused]] Planes noise(int nch, std::size_t n, std::uint32_t seed, float amp) {
+Planes noise(int nch, std::size_t n, std::uint32_t seed, float amp) {
     Planes x(nch, std::vector<float>(n));
     for (auto& p : x)
         for (float& v : p) {
@@ -262,6 +262,34 @@ TEST(ApiFrames, ResetHandsOutSilenceFirst) {
                 EXPECT_EQ(peak(y, 2, from, from + kN), 0.0f)
                     << fam->name << ", reset after " << before << " frames and " << split << " samples";
             }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A master volume of -6 dB lifts the limiter's ceiling to 2.0; the default-configuration
+// command brings it back to 0 dB, and with it the ceiling of 1.0, also when the limiter
+// had already run before the change.
+TEST(ApiFrames, LimiterCeilingFollowsTheMasterVolumeAfterAReset) {
+    for (const Family* fam : {&kPostmix, &kPipeline}) {
+        for (bool processedBefore : {true, false}) {
+            Obj o(*fam);
+            // Four times the ceiling where the limiter runs.
+            const Planes x = noise(2, 12 * kN, 5, fam == &kPipeline ? 16.0f : 1.0f);
+            Planes y;
+            if (processedBefore) {
+                ASSERT_EQ(o.run(x, y, 0, kN), 0);
+            }
+            ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32, -6000), 0);
+            ASSERT_GE(o.cmd(VEK_PARAM_RESET_DEFAULT_CONFIG_NUL), 0);
+            EXPECT_EQ(o.get(VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32), 0);
+            for (int f = 1; f < 12; ++f) ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, kN), 0);
+            const float top = peak(y, 2, 0, 12 * kN);
+            EXPECT_GT(top, 0.9f) << fam->name;
+            EXPECT_LE(top, 1.0f) << fam->name << (processedBefore ? ", limiter run before" : "");
         }
     }
 }
