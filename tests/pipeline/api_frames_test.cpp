@@ -295,3 +295,182 @@ TEST(ApiFrames, LimiterCeilingFollowsTheMasterVolumeAfterAReset) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- custom coefficient sets, built byte by byte as a host builds them -----------------
+
+struct Section {
+    double b0, b1, b2, a1, a2;  // a1 and a2 as the recursion adds them
+};
+constexpr Section kPass = {1.0, 0.0, 0.0, 0.0, 0.0};
+
+template <class T>
+void put(std::vector<std::uint8_t>& b, std::size_t at, T v) {
+    std::memcpy(b.data() + at, &v, sizeof v);
+}
+
+// A value in fixed point at word length iwl of a bits-wide word.
+std::int32_t fixed(double v, int bits, int iwl) {
+    return static_cast<std::int32_t>(std::llround(v * (std::ldexp(1.0, bits - iwl) - 1.0)));
+}
+
+// A cascade at byte `at`: sections of an iwl word and five coefficients, then the gain
+// group (iwl, gain 1.0). Word is std::int32_t or std::int16_t.
+template <class Word>
+void put_cascade(std::vector<std::uint8_t>& b, std::size_t at, const std::vector<Section>& s) {
+    constexpr int bits = 8 * sizeof(Word);
+    constexpr int iwl = 2;
+    constexpr std::size_t w = sizeof(Word);
+    for (std::size_t j = 0; j < s.size(); ++j) {
+        const double c[5] = {s[j].b0, s[j].b1, s[j].b2, s[j].a1, s[j].a2};
+        put<Word>(b, at + 6 * w * j, static_cast<Word>(iwl));
+        for (std::size_t k = 0; k < 5; ++k) put<Word>(b, at + 6 * w * j + w * (k + 1), static_cast<Word>(fixed(c[k], bits, iwl)));
+    }
+    put<Word>(b, at + 6 * w * s.size(), static_cast<Word>(iwl));
+    put<Word>(b, at + 6 * w * s.size() + w, static_cast<Word>(fixed(1.0, bits, iwl)));
+}
+
+// The output high-pass set and the suite's high-pass: the order, then one cascade.
+std::vector<std::uint8_t> hpf_set(const std::vector<Section>& s, bool sixteen) {
+    std::vector<std::uint8_t> b(sixteen ? 44 : 84, 0);
+    put<std::int32_t>(b, 0, static_cast<std::int32_t>(2 * s.size()));
+    if (sixteen) put_cascade<std::int16_t>(b, 4, s);
+    else put_cascade<std::int32_t>(b, 4, s);
+    return b;
+}
+
+// The suite's crossover: the order, the low-pass at byte 4 and the high-pass at byte 32.
+std::vector<std::uint8_t> xover_set(const std::vector<Section>& low, const std::vector<Section>& high) {
+    std::vector<std::uint8_t> b(60, 0);
+    put<std::int32_t>(b, 0, static_cast<std::int32_t>(2 * low.size()));
+    put_cascade<std::int16_t>(b, 4, low);
+    put_cascade<std::int16_t>(b, 32, high);
+    return b;
+}
+
+// The active-EQ block: per channel (1344 bytes) the IIR order, no FIR, the cascade at 8.
+std::vector<std::uint8_t> aeq_block(const std::vector<Section>& left, const std::vector<Section>& right) {
+    std::vector<std::uint8_t> b(2688, 0);
+    for (int ch = 0; ch < 2; ++ch) {
+        const auto& s = ch == 0 ? left : right;
+        const std::size_t at = 1344 * std::size_t(ch);
+        put<std::int32_t>(b, at, static_cast<std::int32_t>(2 * s.size()));
+        put_cascade<std::int32_t>(b, at + 8, s);
+    }
+    return b;
+}
+
+// Each custom set with a section whose poles lie inside the unit circle is taken; with
+// poles on or outside it (the filter would ring on or grow without bound) it is refused
+// when it is set, on either channel, in either half of the crossover.
+TEST(ApiFrames, CustomSetsWithPolesOnOrOutsideTheUnitCircleAreRefused) {
+    struct Case {
+        const char* name;
+        double a1, a2;
+        bool stable;
+    };
+    const Case cases[] = {
+        {"double pole at 0.9", 1.8, -0.81, true},
+        {"pole pair of radius 0.99", 0.0, -0.9801, true},
+        {"real pole at 0.99", 0.99, 0.0, true},
+        {"real pole at -0.99", -0.99, 0.0, true},
+        {"pole pair of radius 1.36", 0.5, -1.855, false},
+        {"pole pair on the circle", 0.0, -1.0, false},
+        {"pole pair on the circle at 60 degrees", 1.0, -1.0, false},
+        {"real pole at 1", 1.0, 0.0, false},
+        {"real pole at -1", -1.0, 0.0, false},
+        {"poles at 1 and 0.5", 1.5, -0.5, false},
+        {"poles at -1 and -0.5", -1.5, -0.5, false},
+        {"real pole at 1.2", 1.2, 0.0, false},
+    };
+    for (const Family* fam : {&kPostmix, &kPipeline}) {
+        for (const Case& k : cases) {
+            const Section s = {0.25, 0.5, 0.25, k.a1, k.a2};
+            const std::vector<Section> bad = {kPass, s}, good = {kPass, kPass};
+            struct Set {
+                const char* what;
+                std::uint32_t id;
+                std::vector<std::uint8_t> bytes;
+            };
+            const Set sets[] = {
+                {"output high-pass", VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, hpf_set(bad, false)},
+                {"suite high-pass", VEK_PARAM_PLENA_HPF_CUSTOM_COEFS, hpf_set(bad, true)},
+                {"crossover low-pass", VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS, xover_set(bad, good)},
+                {"crossover high-pass", VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS, xover_set(good, bad)},
+                {"active EQ left", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq_block({s}, good)},
+                {"active EQ right", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq_block(good, bad)},
+            };
+            for (const Set& set : sets) {
+                Obj o(*fam);
+                const std::int32_t r = fam->set(o.h, set.id, set.bytes.data());
+                EXPECT_EQ(r, k.stable ? VEK_OK : VEK_ERR_INVALID_ARG) << fam->name << ", " << set.what << ", " << k.name;
+                // Recorded to wait (shadow mode on), the same set gets the same answer.
+                ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, 1), 0);
+                EXPECT_EQ(fam->set(o.h, set.id, set.bytes.data()), k.stable ? VEK_OK : VEK_ERR_INVALID_ARG)
+                    << fam->name << ", " << set.what << ", " << k.name << ", waiting";
+                EXPECT_GE(o.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, 0), 0);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The filters that custom sets replace, in use: the active EQ on headphones with eight
+// channels in the downmix listening mode, and the output high-pass on loudspeakers. An unstable set
+// is refused and the output goes on finite and within the ceiling, sample for sample that
+// of a twin that was never sent the set.
+TEST(ApiFrames, AnUnstableCustomSetNeverReachesTheOutput) {
+    const Section unstable = {0.25, 0.5, 0.25, 0.5, -1.855};
+    struct Scene {
+        const char* name;
+        std::uint32_t id;
+        std::vector<std::uint8_t> bytes;
+        bool headphones;
+    };
+    const Scene scenes[] = {
+        {"active EQ, headphones", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq_block({kPass, kPass}, {kPass, unstable}), true},
+        {"output high-pass, loudspeakers", VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, hpf_set({kPass, unstable}, false),
+         false},
+    };
+    for (const Family* fam : {&kPostmix, &kPipeline}) {
+        for (const Scene& sc : scenes) {
+            Obj a(*fam), twin(*fam);
+            for (Obj* o : {&a, &twin}) {
+                ASSERT_EQ(o->set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+                if (sc.headphones) {
+                    ASSERT_EQ(o->set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x7a7), 0);
+                    ASSERT_GE(o->set(VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+                    if (fam == &kPipeline) {
+                        ASSERT_GE(o->set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+                    }
+                    // The downmix listening mode, with its active EQ on.
+                    ASSERT_EQ(o->set(VEK_PARAM_TOVRA_POSTMIX_AEQ_ENABLE_DOWNMIX_I32, 1), 0);
+                    ASSERT_EQ(o->set(VEK_PARAM_TOVRA_POSTMIX_OSSIA_MULTI_CH_MODE_I32, 1), 0);
+                    ASSERT_EQ(o->set(VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, 0), 0);
+                    ASSERT_EQ(o->get(VEK_PARAM_AEQ_ENABLE_I32), 1);
+                } else {
+                    ASSERT_EQ(o->set(VEK_PARAM_TOVRA_POSTMIX_HPF_ENABLE_I32, 1), 0);
+                }
+            }
+            EXPECT_EQ(fam->set(a.h, sc.id, sc.bytes.data()), VEK_ERR_INVALID_ARG) << fam->name << ", " << sc.name;
+            ASSERT_GE(a.cmd(VEK_PARAM_RESET_INTERNAL_BUFFER_NUL), 0);
+            ASSERT_GE(twin.cmd(VEK_PARAM_RESET_INTERNAL_BUFFER_NUL), 0);
+            const int nch = sc.headphones ? 8 : 2;
+            const Planes x = noise(nch, 16 * kN, 9, fam == &kPipeline ? 2.0f : 0.125f);
+            Planes y, yt;
+            for (int f = 0; f < 16; ++f) {
+                ASSERT_EQ(a.run(x, y, std::size_t(f) * kN, kN), 0) << fam->name << ", " << sc.name;
+                ASSERT_EQ(twin.run(x, yt, std::size_t(f) * kN, kN), 0) << fam->name << ", " << sc.name;
+            }
+            EXPECT_LE(peak(y, 2, 0, 16 * kN), 1.0f) << fam->name << ", " << sc.name;
+            EXPECT_GT(peak(y, 2, 0, 16 * kN), 0.0f) << fam->name << ", " << sc.name;
+            EXPECT_TRUE(y[0] == yt[0] && y[1] == yt[1]) << fam->name << ", " << sc.name;
+        }
+    }
+}
+
+}  // namespace

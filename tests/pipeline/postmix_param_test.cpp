@@ -3,10 +3,13 @@
 // double precision, sign scrambling, storage and filter re-initialisation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "effects/common/bix_aeq.h"
@@ -62,8 +65,27 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
     }
 }
 
+std::int16_t i16_at(const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::int16_t v;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
+// Feedback words {a1, a2} of a stable section at word length iwl of a bits-wide set: a
+// pole pair of radius up to 0.9 (|a1| under 1 where the word length holds no more).
+std::pair<std::int32_t, std::int32_t> stable_feedback(std::mt19937& rng, int bits, int iwl) {
+    std::uniform_real_distribution<double> radius(0.0, 0.9), angle(0.0, 3.14159265358979);
+    const double r = radius(rng);
+    double a1 = 2.0 * r * std::cos(angle(rng));
+    const double a2 = -r * r;
+    if (iwl == 1) a1 = std::clamp(a1, -0.99, 0.99);
+    const double div = std::ldexp(1.0, bits - iwl) - 1.0;
+    return {static_cast<std::int32_t>(a1 * div), static_cast<std::int32_t>(a2 * div)};
+}
+
 // A 16-bit set: i32 order, then groups of i16 words at the given byte offsets: a word
-// length and five coefficients, or (gain groups) a word length and the gain.
+// length and five coefficients (the feedback pair of a stable section), or (gain groups)
+// a word length and the gain.
 struct Group {
     std::size_t at;
     bool gain;
@@ -78,14 +100,13 @@ std::vector<std::uint8_t> sixteen_bit_set(std::size_t bytes, std::int32_t order,
         postmix_test::put<std::int16_t>(b, g.at, static_cast<std::int16_t>(iwl(rng)));
         for (int c = 1; c < (g.gain ? 2 : 6); ++c)
             postmix_test::put<std::int16_t>(b, g.at + 2 * std::size_t(c), static_cast<std::int16_t>(word(rng)));
+        if (!g.gain) {
+            const auto [a1, a2] = stable_feedback(rng, 16, i16_at(b, g.at));
+            postmix_test::put<std::int16_t>(b, g.at + 8, static_cast<std::int16_t>(a1));
+            postmix_test::put<std::int16_t>(b, g.at + 10, static_cast<std::int16_t>(a2));
+        }
     }
     return b;
-}
-
-std::int16_t i16_at(const std::vector<std::uint8_t>& b, std::size_t at) {
-    std::int16_t v;
-    std::memcpy(&v, b.data() + at, 2);
-    return v;
 }
 
 TEST(PostmixCustomSets, SixteenBitSetsConvertAtTheirFixedPlaces) {
@@ -182,7 +203,8 @@ TEST(PostmixCustomSets, ScramblingTwiceRestoresEveryWord) {
 }
 
 // An active-EQ block: both channels with an IIR part of the given order and a FIR part of
-// order fir[ch] (0: none), random words at valid word lengths, positive gains.
+// order fir[ch] (0: none), random words at valid word lengths (stable sections), positive
+// gains.
 std::vector<std::int32_t> aeq_block(const int order[2], const int fir[2], std::uint32_t seed) {
     std::vector<std::int32_t> b(672, 0);
     std::mt19937 rng(seed);
@@ -195,6 +217,7 @@ std::vector<std::int32_t> aeq_block(const int order[2], const int fir[2], std::u
         for (int j = 0; j <= k && order[ch] > 0; ++j) {
             c[2 + 6 * j] = iwl(rng);
             for (int w = 1; w < 6; ++w) c[2 + 6 * j + w] = word(rng);
+            if (j < k) std::tie(c[2 + 6 * j + 4], c[2 + 6 * j + 5]) = stable_feedback(rng, 32, c[2 + 6 * j]);
         }
         if (order[ch] > 0) c[2 + 6 * k + 1] = std::abs(word(rng)) + 1;
         if (fir[ch] > 0) {
