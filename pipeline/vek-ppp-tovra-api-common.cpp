@@ -858,11 +858,15 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
                     // pipeline they hold the premix input otherwise).
                     for (std::int32_t c = s->outCh; c < 8; ++c) std::fill_n(dst[c], kVekApiFrame, 0.0f);
                 }
+                // The step to the next slot runs on the frame as this slot made it, in the
+                // layout it made it in; a change that this slot releases at the bottom of
+                // its v-fade reaches the next slot with the next frame, as if it had been
+                // made between two calls at this frame boundary.
+                if (k + 1 < a->slotCount && a->family->betweenSlots &&
+                    (r = a->family->betweenSlots(a, k, dst, src, s->outCh)) < 0)
+                    break;
                 if ((r = slot_release(s)) < 0) break;
-                if (k + 1 < a->slotCount) {
-                    if (a->family->betweenSlots && (r = a->family->betweenSlots(a, k, dst, src, s->outCh)) < 0) break;
-                    std::swap(src, dst);
-                }
+                if (k + 1 < a->slotCount) std::swap(src, dst);
             }
             if (r < 0) {
                 // A frame that failed part-way is not handed out: the calls that follow

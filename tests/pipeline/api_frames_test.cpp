@@ -474,3 +474,58 @@ TEST(ApiFrames, AnUnstableCustomSetNeverReachesTheOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// A premix layout change (5.1 in, loudspeakers to headphones: the premix output widens
+// from stereo to 5.1) that the automatic trigger releases inside Process, at the bottom
+// of its v-fade, gives the output stream of the same change made between calls at that
+// frame boundary (a v-fade started by hand, the change set when the fader reports its
+// bottom), in one call or many, in buffered and in direct mode.
+TEST(ApiFrames, PremixLayoutReleasedInsideProcessEqualsTheChangeBetweenCalls) {
+    constexpr int kFrames = 16;
+    const Planes x = noise(6, kFrames * kN, 21, 0.5f);
+    for (bool direct : {false, true}) {
+        for (std::int32_t call : {kN, 3 * kN, kFrames * kN, 700, 1100}) {
+            if (direct && call % kN != 0) continue;
+            Obj a(kPipeline), b(kPipeline);
+            for (Obj* o : {&a, &b}) {
+                ASSERT_EQ(o->set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+                ASSERT_EQ(o->set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+                if (direct) {
+                    ASSERT_GE(o->set(VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32, 0), 0);
+                }
+            }
+            Planes ya, yb;
+            // Two frames of signal first, then the change.
+            for (int f = 0; f < 2; ++f) {
+                ASSERT_EQ(a.run(x, ya, std::size_t(f) * kN, kN), 0);
+                ASSERT_EQ(b.run(x, yb, std::size_t(f) * kN, kN), 0);
+            }
+            ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+            ASSERT_EQ(a.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+            ASSERT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32), 6);  // a v-fade armed
+            ASSERT_EQ(b.set(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32, 1), 0);
+            for (std::size_t at = 2 * kN; at < std::size_t(kFrames) * kN; at += static_cast<std::size_t>(call))
+                ASSERT_EQ(a.run(x, ya, at, std::min<std::int32_t>(call, kFrames * kN - static_cast<std::int32_t>(at))), 0);
+            int changedAt = -1;
+            for (int f = 2; f < kFrames; ++f) {
+                ASSERT_EQ(b.run(x, yb, std::size_t(f) * kN, kN), 0);
+                if (changedAt < 0 && b.get(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32) == 2) {
+                    ASSERT_GE(b.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+                    changedAt = f;
+                }
+            }
+            ASSERT_GT(changedAt, 2);
+            EXPECT_EQ(a.get(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32), 1);
+            int differ = 0;
+            for (int c = 0; c < 2; ++c)
+                for (std::size_t i = 0; i < std::size_t(kFrames) * kN; ++i) differ += ya[c][i] != yb[c][i];
+            EXPECT_EQ(differ, 0) << (direct ? "direct" : "buffered") << ", calls of " << call << ", changed after frame "
+                                 << changedAt;
+            EXPECT_GT(peak(ya, 2, (kFrames - 2) * kN, kFrames * kN), 0.01f);
+        }
+    }
+}
+
+}  // namespace
