@@ -529,3 +529,32 @@ TEST(ApiFrames, PremixLayoutReleasedInsideProcessEqualsTheChangeBetweenCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout change from the full path to the layout-keeping bypass (5.1 in, stereo out
+// becomes 5.1 out) cleans the postmix core: after the frame processed before the switch,
+// silence in gives exact silence out on every channel, with nothing of the full path's
+// filter and limiter history (the limiter's look-ahead holds the last samples).
+TEST(ApiFrames, LayoutChangeToAKeepLayoutBypassCleansTheCore) {
+    for (const Family* fam : {&kPostmix, &kPipeline}) {
+        Obj o(*fam);
+        ASSERT_EQ(o.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+        if (fam == &kPipeline) {
+            ASSERT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32, 0x31), 0);
+        }
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+        constexpr int kFrames = 8, kLoud = 4;
+        Planes x = noise(6, kFrames * kN, 41, fam == &kPipeline ? 4.0f : 0.25f);
+        for (auto& p : x) std::fill(p.begin() + kLoud * kN, p.end(), 0.0f);
+        Planes y;
+        for (int f = 0; f < kLoud; ++f) ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, kN), 0);
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, 0x21), 0);
+        ASSERT_EQ(o.outChannels(), 6);
+        for (int f = kLoud; f < kFrames; ++f) ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, kN), 0);
+        ASSERT_GT(peak(y, 2, kLoud * kN - 32, kLoud * kN), 0.1f) << fam->name;
+        EXPECT_EQ(peak(y, 6, (kLoud + 1) * kN, kFrames * kN), 0.0f) << fam->name;
+    }
+}
+
+}  // namespace
