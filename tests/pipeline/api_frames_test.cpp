@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -30,7 +31,7 @@ struct Family {
     int32_t (*process)(void*, const void* const*, int32_t, int32_t, void* const*, int32_t, int32_t, int32_t);
 };
 
-[[maybe_unused]] const Family kPostmix = {"postmix",
+const Family kPostmix = {"postmix",
                          VEK_TovraPostmix_API_GetSizeof,
                          VEK_TovraPostmix_API_Initialize,
                          VEK_TovraPostmix_API_Deinitialize,
@@ -44,7 +45,7 @@ const Family kPipeline = {"pipeline",
                           VEK_TovraPipeline_API_SetParam,
                           VEK_TovraPipeline_API_GetParam,
                           VEK_TovraPipeline_API_Process};
-[[maybe_unused]] const Family kPremix = {"premix",
+const Family kPremix = {"premix",
                         VEK_TovraPremix_API_GetSizeof,
                         VEK_TovraPremix_API_Initialize,
                         VEK_TovraPremix_API_Deinitialize,
@@ -144,8 +145,8 @@ TEST(ApiFrames, PipelineLayoutChangeHandsOutThePendingFrameOnEitherParity) {
             // No DC cut: a constant input gives a constant output, frame after frame.
             ASSERT_EQ(p.set(VEK_PARAM_TOVRA_POSTMIX_DC_CUT_ENABLE_I32, 0), 0);
             const int frames = before + 6;
-            const Planes x = dc(__builtin_popcountll(k.mask), frames * kN, 0.25f);
-            const Planes x2 = dc(__builtin_popcountll(k.maskAfter), frames * kN, 0.25f);
+            const Planes x = dc(std::popcount(k.mask), frames * kN, 0.25f);
+            const Planes x2 = dc(std::popcount(k.maskAfter), frames * kN, 0.25f);
             Planes y;
             for (int f = 0; f < before; ++f) ASSERT_EQ(p.run(x, y, std::size_t(f) * kN, kN), 0);
             const std::int32_t r = k.id == VEK_PARAM_INPUT_CHANNEL_MASK_I64
