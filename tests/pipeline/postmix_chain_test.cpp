@@ -25,6 +25,26 @@ void fill_inputs(Planes& pl, int channels, int frame, float amplitude = 0.05f) {
                                                0.7f * static_cast<float>(frame));
 }
 
+// The re-layout ahead of the virtualizer and of the loudspeaker downmix, in double: a
+// centre surround split into the surround pair (0.707 each) below six channels, into the
+// rear pair (0.707 each) with the surround pair moved to the sides from six on; three to
+// five channels read as 5.1. v holds the channels by mask bit (C, L, R, Ls, Rs, LFE, Cs,
+// rear pair, side pair); returns the layout they are then read as.
+std::uint32_t upmixed(double v[11], std::uint32_t mask) {
+    const int nch = __builtin_popcount(mask);
+    if (mask & 0x40) {
+        if (nch < 6) {
+            v[3] = v[4] = 0.707 * v[6];
+            return 0x3f;
+        }
+        v[9] = v[3];
+        v[10] = v[4];
+        v[7] = v[8] = 0.707 * v[6];
+        return (mask & 0x20) ? 0x7a7 : 0x787;
+    }
+    return nch >= 3 && nch <= 5 ? 0x3f : mask;
+}
+
 void set_bypass(VEK_TovraPostmix* p, std::uint32_t mode) {
     ASSERT_EQ(VEK_TovraPostmix_SetBypassMode48kHz(p, mode), 0);
     ASSERT_EQ(p->effectiveBypassMode, mode);
@@ -176,10 +196,8 @@ TEST(PostmixChain, HeadphonePathAtDefaults) {
     }
 }
 
-// Layouts on headphones reach the virtualizer re-laid: three to five channels up-mixed
-// into the 5.1 slots (a centre surround split into the surround pair at 0.707 each),
-// six or more with a centre surround into the 7.1 slots (rear pair 0.707 Cs each, the
-// surround pair moved to the sides), anything else as it is. At the defaults the
+// Layouts on headphones reach the virtualizer re-laid (three to five channels into the
+// 5.1 slots, six or more with a centre surround into the 7.1 slots). At the defaults the
 // virtualizer's fallback downmix follows (C 0.7071, L or R 1, a surround, rear or side
 // channel 0.7071 on its side, the LFE dropped), x16, then a delay of one limiter block.
 TEST(PostmixChain, HeadphoneLayoutsAreUpMixedThenMixedDown) {
@@ -202,20 +220,7 @@ TEST(PostmixChain, HeadphoneLayoutsAreUpMixedThenMixedDown) {
                 int e = 0;
                 for (int b = 0; b < 11; ++b)
                     if (mask >> b & 1u) v[b] = pl.in[e++][i];
-                std::uint32_t laid = mask;
-                if (mask & 0x40) {
-                    if (nch < 6) {
-                        v[3] = v[4] = 0.707 * v[6];
-                        laid = 0x3f;
-                    } else {
-                        v[9] = v[3];
-                        v[10] = v[4];
-                        v[7] = v[8] = 0.707 * v[6];
-                        laid = (mask & 0x20) ? 0x7a7 : 0x787;
-                    }
-                } else if (nch >= 3 && nch <= 5) {
-                    laid = 0x3f;
-                }
+                const std::uint32_t laid = upmixed(v, mask);
                 const double h = 0.70710677;
                 const double left[11] = {h, 1, 0, h, 0, 0, h, h, 0, h, 0};
                 const double right[11] = {h, 0, 1, 0, h, 0, h, 0, h, 0, h};
@@ -296,21 +301,7 @@ TEST(PostmixChain, LoudspeakerPathAtDefaults) {
                     l = slot[1];
                     r = slot[2];
                 } else {
-                    // A centre surround is up-mixed first: below six channels into the
-                    // surround pair (0.707 each, 5.1), from six on into the rear pair
-                    // (0.707 each) with the surround pair moved to the sides (7.1).
-                    std::uint32_t laid = k.mask;
-                    if (k.mask & 0x40) {
-                        if (k.nch < 6) {
-                            slot[3] = slot[4] = 0.707 * slot[6];
-                            laid = 0x3f;
-                        } else {
-                            slot[9] = slot[3];
-                            slot[10] = slot[4];
-                            slot[7] = slot[8] = 0.707 * slot[6];
-                            laid = (k.mask & 0x20) ? 0x7a7 : 0x787;
-                        }
-                    }
+                    const std::uint32_t laid = upmixed(slot, k.mask);
                     const double f = slot[0] + slot[5];
                     if (__builtin_popcount(laid) > 6) {  // C L R (LFE), rear pair, side pair
                         l = 0.902 * (slot[1] + slot[7] + slot[9]) + 0.638 * f;
