@@ -95,7 +95,8 @@ inline std::string read_kemar(std::uint32_t mask, std::uint32_t rate, MeasuredSe
     (void)mask;
     (void)rate;
     (void)out;
-    return "libmysofa not found at configure time (apt-get install libmysofa-dev)";
+    return "libmysofa is not in this build (not found at configure time, apt-get install libmysofa-dev; "
+           "i686 builds use no peer libraries)";
 #else
     if (!std::filesystem::exists(kKemarSofa)) return std::string(kKemarSofa) + " missing (Debian package libmysofa1)";
     int len = 0, err = 0;
