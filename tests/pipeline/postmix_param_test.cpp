@@ -62,6 +62,11 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
         for (int j = 0; j < k; ++j)
             for (int c = 0; c < 5; ++c) expect_close(dst[1 + 5 * j + c], fixed(s[2 + 6 * j + c], 32, s[1 + 6 * j]), "coef", c);
         expect_close(dst[1 + 5 * k], fixed(s[2 + 6 * k], 32, s[1 + 6 * k]), "gain", n);
+        // Every order up to the largest, 6, is accepted through the family and stored.
+        Api a;
+        ASSERT_EQ(VEK_TovraPostmix_API_SetParam(a.h, VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, s), 0) << n;
+        EXPECT_EQ(a.core()->customHpf.order, n);
+        EXPECT_EQ(std::memcmp(a.core()->customHpf.coefs, dst + 1, 4 * (5 * std::size_t(k) + 1)), 0) << n;
     }
 }
 
@@ -271,6 +276,13 @@ TEST(PostmixCustomSets, OrdersAndWordLengthsOutOfRangeStoreNothing) {
         b[word] = v;
         return b;
     };
+    // With a left FIR of order 4: its tap word length at word 76, its gain's at 78 + 4.
+    const int fir[2] = {4, 0};
+    auto aeqFir = [&](int word, std::int32_t v) {
+        auto b = aeq_block(ok, fir, 1);
+        b[word] = v;
+        return b;
+    };
     const Row rows[] = {
         {"high-pass order 7", VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, {7}},
         {"high-pass order -1", VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, {-1}},
@@ -284,6 +296,10 @@ TEST(PostmixCustomSets, OrdersAndWordLengthsOutOfRangeStoreNothing) {
         {"active EQ FIR order 129", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq(1, 129)},
         {"active EQ FIR order 300", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq(1, 300)},
         {"active EQ section iwl 0", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq(2, 0)},
+        {"active EQ FIR tap iwl 0", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(76, 0)},
+        {"active EQ FIR tap iwl 32", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(76, 32)},
+        {"active EQ FIR gain iwl 0", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(82, 0)},
+        {"active EQ FIR gain iwl 32", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(82, 32)},
     };
     for (const Row& r : rows) {
         Api a;
