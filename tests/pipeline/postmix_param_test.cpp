@@ -30,6 +30,22 @@ void expect_close(float got, double want, const char* what, int k) {
     EXPECT_NEAR(got, want, 4e-7 * std::fabs(want) + 1e-30) << what << " " << k;
 }
 
+// Feedback words {a1, a2} of a stable section at word length iwl of a bits-wide set: a
+// pole pair of radius up to 0.9 (|a1| under 1 where the word length holds no more), or
+// no feedback where the word length is too coarse to hold that pair stably.
+std::pair<std::int32_t, std::int32_t> stable_feedback(std::mt19937& rng, int bits, int iwl) {
+    std::uniform_real_distribution<double> radius(0.0, 0.9), angle(0.0, 3.14159265358979);
+    const double r = radius(rng);
+    double a1 = 2.0 * r * std::cos(angle(rng));
+    const double a2 = -r * r;
+    if (iwl == 1) a1 = std::clamp(a1, -0.99, 0.99);
+    const double div = std::ldexp(1.0, bits - iwl) - 1.0;
+    const auto w1 = static_cast<std::int32_t>(a1 * div), w2 = static_cast<std::int32_t>(a2 * div);
+    const double q1 = w1 / div, q2 = w2 / div;
+    if (!(std::fabs(q2) < 0.999 && std::fabs(q1) < 0.999 * (1.0 - q2))) return {0, 0};
+    return {w1, w2};
+}
+
 TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
     // The identity section and gain at iwl 1.
     std::int32_t set[21] = {2, 1, 2147483647, 0, 0, 0, 0, 1, 2147483647};
@@ -47,7 +63,7 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
     EXPECT_EQ(VEK_TovraPostmix_ConvertHPFCustomCoeff(nullptr, set), 0);
     EXPECT_EQ(VEK_TovraPostmix_ConvertHPFCustomCoeff(dst, nullptr), 0);
 
-    // Random sets of every order, every word length.
+    // Random sets of every order, every word length (stable sections).
     std::mt19937 rng(3);
     std::uniform_int_distribution<std::int32_t> word(INT32_MIN, INT32_MAX);
     std::uniform_int_distribution<int> iwl(1, 31);
@@ -57,6 +73,7 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
         for (int j = 0; j <= k; ++j) {
             s[1 + 6 * j] = iwl(rng);
             for (int c = 1; c < (j < k ? 6 : 2); ++c) s[1 + 6 * j + c] = word(rng);  // the gain: one word
+            if (j < k) std::tie(s[5 + 6 * j], s[6 + 6 * j]) = stable_feedback(rng, 32, s[1 + 6 * j]);
         }
         ASSERT_EQ(VEK_TovraPostmix_ConvertHPFCustomCoeff(dst, s), 1);
         for (int j = 0; j < k; ++j)
@@ -74,18 +91,6 @@ std::int16_t i16_at(const std::vector<std::uint8_t>& b, std::size_t at) {
     std::int16_t v;
     std::memcpy(&v, b.data() + at, 2);
     return v;
-}
-
-// Feedback words {a1, a2} of a stable section at word length iwl of a bits-wide set: a
-// pole pair of radius up to 0.9 (|a1| under 1 where the word length holds no more).
-std::pair<std::int32_t, std::int32_t> stable_feedback(std::mt19937& rng, int bits, int iwl) {
-    std::uniform_real_distribution<double> radius(0.0, 0.9), angle(0.0, 3.14159265358979);
-    const double r = radius(rng);
-    double a1 = 2.0 * r * std::cos(angle(rng));
-    const double a2 = -r * r;
-    if (iwl == 1) a1 = std::clamp(a1, -0.99, 0.99);
-    const double div = std::ldexp(1.0, bits - iwl) - 1.0;
-    return {static_cast<std::int32_t>(a1 * div), static_cast<std::int32_t>(a2 * div)};
 }
 
 // A 16-bit set: i32 order, then groups of i16 words at the given byte offsets: a word
