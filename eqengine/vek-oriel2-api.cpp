@@ -35,6 +35,10 @@ void recompute_fit(VEK_Oriel2_Object* o) {
 
 bool in_range(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
 
+// The master volume in tenths of a dB.
+constexpr std::int32_t kMasterVolumeMin = -600;
+constexpr std::int32_t kMasterVolumeMax = 0;
+
 // Source of pieces: the allocator record or a bump record over the caller's block.
 struct Source {
     const VEK_TovraAllocator* alloc;
@@ -228,6 +232,15 @@ std::int32_t VEK_Oriel2_GetVersion(const char** version) {
 std::int32_t VEK_Oriel2_GetLatency(void* inst) { return inst ? VEK_OK : VEK_ERR_NO_MEMORY; }
 std::int32_t VEK_Oriel2_GetBlockSize(void* inst) { return inst ? VEK_OK : VEK_ERR_NO_MEMORY; }
 
+std::int32_t vek_oriel2_delay(const void* inst, const std::int32_t* masterVolume) {
+    const auto* o = static_cast<const VEK_Oriel2_Object*>(inst);
+    if (!o || o->controls.mode != VolumeAwareEQ) return 0;
+    VEK_Oriel2_Working w = o->work;
+    if (masterVolume && in_range(*masterVolume, kMasterVolumeMin, kMasterVolumeMax))
+        w.masterVolumeDb = scaled(*masterVolume, 0.1);
+    return vek_oriel2_bass_delay(w);
+}
+
 // ---- setters ----------------------------------------------------------------------------
 
 namespace {
@@ -238,7 +251,7 @@ struct Limits {
 };
 constexpr Limits kModeLimits{Bypass, PersonalEQ, VEK_ERR_BAD_FORMAT};
 constexpr Limits kMVDownstreamLimits{0, 1, VEK_ERR_BAD_FORMAT};
-constexpr Limits kMasterVolumeLimits{-600, 0, VEK_ERR_INVALID_ARG};
+constexpr Limits kMasterVolumeLimits{kMasterVolumeMin, kMasterVolumeMax, VEK_ERR_INVALID_ARG};
 constexpr Limits kSplLimits{40, 100, VEK_ERR_INVALID_ARG};
 constexpr Limits kCalibLevelLimits{-91, -31, VEK_ERR_INVALID_ARG};
 constexpr Limits kCompFactorLimits{0, 10, VEK_ERR_INVALID_ARG};

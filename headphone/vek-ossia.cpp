@@ -14,12 +14,11 @@ namespace {
 using IrObj = vek_flib_pfftfilter_ir_f32_t;
 
 constexpr std::uint32_t kMask51 = 0x40;     // input masks below this may be re-seated
-constexpr std::uint32_t kMask71 = 0x7a7;    // the 7.1 set that offers rear responses
 constexpr std::uint32_t kSurround = 0x18;   // bits 3 and 4
 constexpr std::uint32_t kRear = 0x180;      // bits 7 and 8
 constexpr std::uint32_t kLeftRight = 0x6;
-constexpr int kLfeBit = 5;
-constexpr int kSkippableBit = 16;
+// The only inputs that may lack a response (the LFE, bit 5, and bit 16): they are skipped.
+constexpr std::uint32_t kSkippable = (1u << 5) | (1u << 16);
 
 VEK_OSSIA_Object* obj(void* inst) { return static_cast<VEK_OSSIA_Object*>(inst); }
 
@@ -28,12 +27,12 @@ VEK_OSSIA_Object* obj(void* inst) { return static_cast<VEK_OSSIA_Object*>(inst);
 // -10006 when the set cannot take the layout.
 std::int32_t map_slots(std::uint32_t M, std::uint32_t Q, std::int32_t N, float* const* inputs, std::int32_t nch,
                        float* silent, float** slots) {
-    if (nch > N) return VEK_ERR_INVALID_ARG;
     float* list[kOssiaMaxInputs];
     for (std::int32_t i = 0; i < nch; ++i) list[i] = inputs[i];
 
-    // A 5.x input on a 7.1 set takes the rear responses for its surround pair.
-    if (M < kMask51 && Q == kMask71 && (M & kSurround) == kSurround) {
+    // A 5.x input takes the rear responses for its surround pair on a set that has the rear
+    // pair and no surround pair (a 7.1 set, with or without its LFE response).
+    if (M < kMask51 && (M & kSurround) == kSurround && (Q & kRear) == kRear && (Q & kSurround) == 0) {
         const int ls = std::popcount(M & 0x7u);  // position of bit 3's input
         float* left = list[ls];
         float* right = list[ls + 1];
@@ -43,12 +42,16 @@ std::int32_t map_slots(std::uint32_t M, std::uint32_t Q, std::int32_t N, float* 
         M = (M - kSurround) | kRear;
     }
 
+    // Only the inputs that take a slot count against the set's channels: an LFE or bit-16
+    // input that the set has no response for is skipped, as measured sets have no LFE.
+    if (nch - std::popcount(M & ~Q & kSkippable) > N) return VEK_ERR_INVALID_ARG;
+
     std::int32_t k = 0, j = 0;
     for (int b = 0; b < 32; ++b) {
         const bool m = (M >> b) & 1u;
         const bool q = (Q >> b) & 1u;
         if (m && !q) {
-            if (b != kLfeBit && b != kSkippableBit) return VEK_ERR_INVALID_ARG;
+            if (((kSkippable >> b) & 1u) == 0) return VEK_ERR_INVALID_ARG;
             if (j >= nch) return VEK_ERR_INVALID_ARG;
             ++j;
             continue;

@@ -178,11 +178,22 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{0x3f, 0x3f, 6, std::vector<int>{0, 1, 2, 3, 4, 5}},    // 5.1 room: no re-seat
         MapCase{0x23, 0x7, 3, std::vector<int>{0, 1, -1}},             // LFE without a response is skipped
         MapCase{0x10006, 0x7, 3, std::vector<int>{1, 2, -1}},          // so is bit 16
+        MapCase{0x10027, 0x7, 5, std::vector<int>{0, 1, 2, -1, -1}},   // both, beyond the set's three channels
         MapCase{0x6, 0x80000006u, 2, std::vector<int>{0, 1}},          // room bit 31 only: silent
-        MapCase{0x3f, 0x1f, 6, std::nullopt},                          // six inputs, five channels
+        // Measured sets have no LFE response: the LFE input takes no slot and is not counted
+        // against the set's channels. 0x787 channels: 0 C, 1 L, 2 R, 3 rear L, 4 rear R, 5 side
+        // L, 6 side R.
+        MapCase{0x3f, 0x1f, 6, std::vector<int>{0, 1, 2, 3, 4, -1}},   // 5.1 on a 5.0 set
+        MapCase{0x27, 0x7, 4, std::vector<int>{0, 1, 2, -1}},
+        MapCase{0x7a7, 0x787, 8, std::vector<int>{0, 1, 2, -1, 3, 4, 5, 6}},  // 7.1 on a 7.1 set without LFE
+        MapCase{0x3f, 0x787, 6, std::vector<int>{0, 1, 2, 3, 4, -1}},  // re-seated onto the rear, LFE skipped
+        MapCase{0x1f, 0x787, 5, std::vector<int>{0, 1, 2, 3, 4}},      // 5.0 re-seated
+        MapCase{0x3f, 0x1a7, 6, std::vector<int>{0, 1, 2, 4, 5, 3}},   // any set with the rear pair and no surround
+        MapCase{0x3f, 0x1bf, 6, std::vector<int>{0, 1, 2, 3, 4, 5}},   // the set's own surround pair: no re-seat
+        MapCase{0x3f, 0xa7, 6, std::nullopt},                          // one rear response only: no re-seat
+        MapCase{0x7a7, 0x1f, 8, std::nullopt},                         // rear and side inputs without responses
         MapCase{0xe, 0x7a7, 3, std::nullopt},                          // bit 3 without bit 4: no re-seat
-        MapCase{0x1e, 0x7, 4, std::nullopt},                           // more inputs than channels
-        MapCase{0x27, 0x7, 4, std::nullopt},
+        MapCase{0x1e, 0x7, 4, std::nullopt},                           // surround inputs without responses
         MapCase{0x7, 0x7a7, 2, std::nullopt},                          // three bits, two inputs
         MapCase{0x6, 0x7a7, 3, std::nullopt}));                        // two bits, three inputs
 
