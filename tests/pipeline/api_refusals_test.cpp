@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -340,19 +341,29 @@ TEST(ApiRefusals, PipelineStateRecordStaysWhenASetIsRefused) {
     expect_twins(a, b, 6, "after the refusal");
 }
 
-// A whole record of the pipeline whose postmix part is refused applies nothing, not even
-// its premix part.
-TEST(ApiRefusals, AWholePipelineRecordIsRefusedAsAWhole) {
-    Inst a(kPipeline), b(kPipeline);
-    for (Inst* i : {&a, &b}) i->run(6);
-    std::vector<std::uint8_t> rec = a.record(VEK_PARAM_TOVRA_PIPELINE_ALL, sizeof(VEK_TovraPipelineParams));
-    VEK_TovraPipelineParams p;
-    std::memcpy(&p, rec.data(), sizeof p);
-    p.premix.streamGain = -6000;
-    p.postmix.geq10b.bandGain[3] = 0;  // refused by the graphic EQ
-    std::memcpy(rec.data(), &p, sizeof p);
-    EXPECT_EQ(a.fam.setParam(a.h, VEK_PARAM_TOVRA_PIPELINE_ALL, rec.data()), VEK_ERR_INVALID_ARG);
-    expect_twins(a, b, 6, "after the refusal");
+// A whole record refused for one of its fields applies nothing: not the fields before it
+// (the postmix gain comes before the graphic EQ), nor, in the pipeline, the premix part.
+TEST(ApiRefusals, AWholeRecordIsRefusedAsAWhole) {
+    for (const Family* fam : {&kPostmix, &kPipeline}) {
+        SCOPED_TRACE(fam->name);
+        Inst a(*fam), b(*fam);
+        for (Inst* i : {&a, &b}) i->run(6);
+        std::vector<std::uint8_t> rec = a.record(fam->allId, fam->allBytes);
+        VEK_TovraPostmixParams post;
+        const std::size_t at = fam == &kPipeline ? offsetof(VEK_TovraPipelineParams, postmix) : 0;
+        std::memcpy(&post, rec.data() + at, sizeof post);
+        post.gain = -6000;
+        post.geq10b.bandGain[3] = 0;  // refused by the graphic EQ
+        std::memcpy(rec.data() + at, &post, sizeof post);
+        if (fam == &kPipeline) {
+            VEK_TovraPremixParams pre;
+            std::memcpy(&pre, rec.data(), sizeof pre);
+            pre.streamGain = -6000;
+            std::memcpy(rec.data(), &pre, sizeof pre);
+        }
+        EXPECT_EQ(a.fam.setParam(a.h, fam->allId, rec.data()), VEK_ERR_INVALID_ARG);
+        expect_twins(a, b, 6, "after the refusal");
+    }
 }
 
 // Room-response and headphone-EQ records that the virtualizer refuses are not kept in
