@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -100,6 +101,18 @@ struct PipeReader {
 
 namespace {
 
+bool write_all(int fd, const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
 sf_count_t pipe_length(void*) { return SF_COUNT_MAX; }  // unknown: read to the end
 sf_count_t pipe_seek(sf_count_t offset, int whence, void* user) {
     return static_cast<PipeReader*>(user)->seek(offset, whence);
@@ -112,12 +125,93 @@ SF_VIRTUAL_IO g_pipeIo = {pipe_length, pipe_seek, pipe_read, pipe_write, pipe_te
 
 }  // namespace
 
+// A stream that libsndfile reads in its own pipe mode gets its first bytes back through a
+// pipe of the host's: a thread hands them over, then copies the rest of the stream.
+struct StreamPump {
+    int source = -1;
+    int sink = -1;  // the write end; the thread closes it at the stream's end
+    std::vector<std::uint8_t> head;
+
+    void run() {
+        // A reader that stopped early makes writes fail with EPIPE, not a signal.
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+        bool ok = write_all(sink, head.data(), head.size());
+        std::vector<std::uint8_t> buf(65536);
+        while (ok) {
+            const ssize_t r = ::read(source, buf.data(), buf.size());
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            ok = write_all(sink, buf.data(), static_cast<std::size_t>(r));
+        }
+        ::close(sink);
+    }
+};
+
 Input::Input() = default;
 
 Input::~Input() {
     if (file) sf_close(file);
     if (ownsFd && fd >= 0) ::close(fd);
+    if (pumpFd >= 0) ::close(pumpFd);  // a pump still copying ends at its next write
 }
+
+namespace {
+
+// Reads up to n bytes, fewer only at the end of the stream; -1 after an error.
+ssize_t read_up_to(int fd, std::uint8_t* dst, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, dst + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// Opens a stream (a pipe, FIFO, terminal or socket). libsndfile reads most formats from
+// a pipe in a mode of its own that never seeks; FLAC and CAF it cannot, so those streams
+// are read through the forward-only reader above, which keeps the stream's head for the
+// probes that seek back. (The reader is no good for WAV: libsndfile, taking it for a
+// file, would look for chunks after the data, at the end of a stream that has none.)
+SNDFILE* open_stream(Input* in) {
+    std::uint8_t magic[4];
+    const ssize_t n = read_up_to(in->fd, magic, sizeof magic);
+    if (n < 0) {
+        report("cannot read %s: %s", in->name.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    if (n == 0) {
+        report("cannot read %s: it is empty", in->name.c_str());
+        return nullptr;
+    }
+    if (n == 4 && (std::memcmp(magic, "fLaC", 4) == 0 || std::memcmp(magic, "caff", 4) == 0)) {
+        in->pipe = std::make_unique<PipeReader>();
+        in->pipe->fd = in->fd;
+        in->pipe->head.assign(magic, magic + n);
+        in->pipe->consumed = n;
+        return sf_open_virtual(&g_pipeIo, SFM_READ, &in->info, in->pipe.get());
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        report("cannot read %s: %s", in->name.c_str(), std::strerror(errno));
+        return nullptr;
+    }
+    auto pump = std::make_shared<StreamPump>();
+    pump->source = in->fd;
+    pump->sink = ends[1];
+    pump->head.assign(magic, magic + n);
+    std::thread([pump] { pump->run(); }).detach();
+    in->pumpFd = ends[0];
+    in->streamed = true;
+    return sf_open_fd(ends[0], SFM_READ, &in->info, SF_FALSE);
+}
+
+}  // namespace
 
 int open_input(Input* in, const std::string& path) {
     const bool stdinput = path == "-";
@@ -144,20 +238,17 @@ int open_input(Input* in, const std::string& path) {
     if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
         in->file = sf_open_fd(in->fd, SFM_READ, &in->info, SF_FALSE);
     } else {
-        in->pipe = std::make_unique<PipeReader>();
-        in->pipe->fd = in->fd;
-        in->file = sf_open_virtual(&g_pipeIo, SFM_READ, &in->info, in->pipe.get());
+        in->file = open_stream(in);
+        if (!in->file && !in->pipe && !in->streamed) return kInput;  // said already
     }
     if (!in->file) {
         if (in->pipe && in->pipe->error != 0)
             report("cannot read %s: %s", in->name.c_str(), std::strerror(in->pipe->error));
-        else if (in->pipe && in->pipe->consumed == 0)
-            report("cannot read %s: it is empty", in->name.c_str());
         else
             report("cannot read %s: %s", in->name.c_str(), sf_strerror(nullptr));
         return kInput;
     }
-    in->lengthKnown = !in->pipe && in->info.frames >= 0 && in->info.frames != SF_COUNT_MAX;
+    in->lengthKnown = !in->pipe && !in->streamed && in->info.frames >= 0 && in->info.frames != SF_COUNT_MAX;
     return kOk;
 }
 
@@ -216,17 +307,6 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool write_all(int fd, const void* data, std::size_t n) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
 
 void put_u16(std::uint8_t* p, std::uint32_t v) {
     p[0] = static_cast<std::uint8_t>(v);

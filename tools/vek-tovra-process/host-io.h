@@ -1,9 +1,8 @@
 // Reading the input and writing the output of the file host.
 //
 // Input: a file, a device or FIFO, or standard input ("-"), in any format libsndfile
-// reads. Files are opened as files; pipes and other streams are read forward only, with
-// the head of the stream kept so that the format can be recognised, and read to their end
-// whatever length their header claims.
+// reads. Files are opened as files; pipes and other streams are read forward only, and to
+// their end whatever length their header claims.
 //
 // Output ("-" is standard output):
 //   - a regular file or a new path: written to a temporary file beside it and renamed
@@ -32,7 +31,9 @@ struct Input {
     bool lengthKnown = false;  // info.frames is the file's length
     int fd = -1;
     bool ownsFd = false;
-    std::unique_ptr<PipeReader> pipe;
+    std::unique_ptr<PipeReader> pipe;  // a FLAC stream, read forward only
+    bool streamed = false;             // another stream, read by libsndfile's pipe mode
+    int pumpFd = -1;                   // the host's pipe that libsndfile then reads
 
     Input();
     ~Input();
