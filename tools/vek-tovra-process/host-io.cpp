@@ -580,7 +580,8 @@ int format_of_word(const std::string& word) {
         const char* word;
         int major;
     } kAliases[] = {{"wav", SF_FORMAT_WAV}, {"wave", SF_FORMAT_WAV}, {"flac", SF_FORMAT_FLAC},
-                    {"aif", SF_FORMAT_AIFF}, {"aiff", SF_FORMAT_AIFF}, {"ogg", SF_FORMAT_OGG}};
+                    {"aif", SF_FORMAT_AIFF}, {"aiff", SF_FORMAT_AIFF}, {"ogg", SF_FORMAT_OGG},
+                    {"mp3", SF_FORMAT_MPEG}};
     for (const auto& a : kAliases)
         if (w == a.word) return a.major;
     int count = 0;

@@ -408,9 +408,8 @@ int choose_format(const Options& o, const Input& in, std::int32_t nout, SF_INFO*
                   SF_FORMAT_MPEG_LAYER_III}) {
         info->format = major | s;
         if (sf_format_check(info)) {
-            if (!o.quiet)
-                report("note: %s cannot hold the input's sample format; writing %s", format_name(major).c_str(),
-                       sample_format_word(s));
+            report("note: %s cannot hold the input's sample format; writing %s", format_name(major).c_str(),
+                   sample_format_word(s));
             return kOk;
         }
     }
