@@ -85,7 +85,7 @@ void expect_sides(const Sound& y, const LayoutCase& l, bool headphones) {
         Side side = l.channels[k].side;
         // The headphone downmix leaves the LFE out.
         if (headphones && l.channels[k].map == SF_CHANNEL_MAP_LFE) side = kSilent;
-        // What stays on the other side is the levelling's dither, 60 dB down; a silent
+        // What stays on the other side is 60 dB down at most; a silent
         // channel's segment holds the decay of the one before.
         double el, er;
         segment_energy(y, int(k), &el, &er);
