@@ -89,6 +89,14 @@ TEST(HostToolStreams, StandardOutputTakesTheOutput) {
     r = shell(s, tool + bypass + input + " - | " + kTool + " --quiet" + bypass + "- " + s.path("chain.wav"));
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(read_sound(s.path("chain.wav")).frames(), kFrames);
+    // A 5.1 file with a channel mask (WAVE_FORMAT_EXTENSIBLE) into a pipe.
+    std::vector<float> x(6 * 4800, 0.1f);
+    write_sound(s.path("in51.wav"), 6, 48000, x, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24,
+                {SF_CHANNEL_MAP_LEFT, SF_CHANNEL_MAP_RIGHT, SF_CHANNEL_MAP_CENTER, SF_CHANNEL_MAP_LFE,
+                 SF_CHANNEL_MAP_REAR_LEFT, SF_CHANNEL_MAP_REAR_RIGHT});
+    r = shell(s, tool + s.path("in51.wav") + " - | cat > " + s.path("piped51.wav"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(read_sound(s.path("piped51.wav")).frames(), 4800);
     // No file named "-" anywhere.
     EXPECT_FALSE(fs::exists(s.dir / "-"));
     s.expect_no_partial();

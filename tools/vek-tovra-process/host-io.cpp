@@ -490,9 +490,11 @@ int open_output(Output* out, SF_INFO* info, std::int64_t frames) {
     (void)::fstat(out->fd, &st);
     const bool seekable = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode) ||
                           (S_ISCHR(st.st_mode) && ::lseek(out->fd, 0, SEEK_CUR) >= 0);
-    if (!seekable && (info->format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV) {
-        // libsndfile writes WAV only where it can seek back to its header: the header goes
-        // first, the samples follow as raw little-endian data.
+    const int major = info->format & SF_FORMAT_TYPEMASK;
+    if (!seekable && (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX)) {
+        // libsndfile writes WAV only where it can seek back to its header: the header (a
+        // plain one: the output is stereo) goes first, the samples follow as raw
+        // little-endian data.
         bool written = false;
         const std::int64_t promised = write_wav_stream_header(out->fd, *info, frames, &written);
         if (promised == -2) {
