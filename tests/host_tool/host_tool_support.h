@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "pipeline/api-range.h"
+
 namespace host_test {
 
 namespace fs = std::filesystem;
@@ -145,6 +147,37 @@ inline SF_INFO read_info(const std::string& path) {
     else
         info.frames = -1;
     return info;
+}
+
+// The catalogue's family lists.
+inline constexpr const vekPppApiRecordHead* const* kCatalogueLists[] = {
+    vekPppTovraPremixApiInfoCommon, vekPppPremixVolEqApiInfo,       vekPppTovraPremixApiInfo,
+    vekPppTovraPostmixApiInfoCommon, vekPppPostmixPersonalEqApiInfo, vekPppTovraPostmixApiInfo,
+    vekPppOriel2ApiInfo,
+};
+
+// The first record of an id in the family lists, or null.
+inline const vekPppApiInfoRecord* catalogued(std::uint32_t id) {
+    for (const auto* list : kCatalogueLists)
+        for (std::size_t i = 1; list[i]; ++i)
+            if (const vekPppApiInfoRecord* rec = vekPppApiAsInfo(list[i]); rec && rec->head.id == id) return rec;
+    return nullptr;
+}
+
+// A command-line value that the catalogue gives as a record's default; empty when it has
+// none (commands, texts).
+inline std::string default_text(const vekPppApiInfoRecord* rec) {
+    const vekPppApiRangeRecord& r = *rec->range;
+    std::string one;
+    switch (r.kind) {
+        case VEK_PPP_API_RANGE_I32: one = std::to_string(r.u.i32.def); break;
+        case VEK_PPP_API_LIST_I32: one = std::to_string(r.u.listI32.def); break;
+        case VEK_PPP_API_LIST_I64: one = std::to_string(r.u.listI64.def); break;
+        default: return {};
+    }
+    std::string all = one;
+    for (int k = 1; k < r.count; ++k) all += "," + one;
+    return all;
 }
 
 inline bool have_program(const char* name) {

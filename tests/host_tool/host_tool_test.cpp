@@ -8,26 +8,10 @@
 TEST(HostTool, NotBuilt) { GTEST_SKIP() << "vek-tovra-process not built (needs libsndfile: libsndfile1-dev)"; }
 #else
 #include "host_tool_support.h"
-#include "pipeline/api-range.h"
 
 namespace {
 
 using namespace host_test;
-
-// A command-line value that the catalogue gives as a record's default.
-std::string default_text(const vekPppApiInfoRecord* rec) {
-    const vekPppApiRangeRecord& r = *rec->range;
-    std::string one;
-    switch (r.kind) {
-        case VEK_PPP_API_RANGE_I32: one = std::to_string(r.u.i32.def); break;
-        case VEK_PPP_API_LIST_I32: one = std::to_string(r.u.listI32.def); break;
-        case VEK_PPP_API_LIST_I64: one = std::to_string(r.u.listI64.def); break;
-        default: return {};
-    }
-    std::string all = one;
-    for (int k = 1; k < r.count; ++k) all += "," + one;
-    return all;
-}
 
 TEST(HostTool, ProcessesARecordingEndToEnd) {
     Scratch s;
@@ -150,13 +134,8 @@ TEST(HostTool, EveryCatalogueOptionTakesItsDefault) {
     Scratch s;
     const std::string input = s.path("in.wav"), output = s.path("out.wav");
     write_file(input, 2, 48000, 600);
-    const vekPppApiRecordHead* const* lists[] = {
-        vekPppTovraPremixApiInfoCommon, vekPppPremixVolEqApiInfo,       vekPppTovraPremixApiInfo,
-        vekPppTovraPostmixApiInfoCommon, vekPppPostmixPersonalEqApiInfo, vekPppTovraPostmixApiInfo,
-        vekPppOriel2ApiInfo,
-    };
     int tried = 0;
-    for (const auto* list : lists)
+    for (const auto* list : kCatalogueLists)
         for (std::size_t i = 1; list[i]; ++i) {
             const vekPppApiInfoRecord* rec = vekPppApiAsInfo(list[i]);
             if (!rec || rec->option[0] == '\0') continue;

@@ -8,7 +8,6 @@
 #include <regex>
 
 #include "host_tool_support.h"
-#include "pipeline/api-range.h"
 #include "vek-tovra.h"
 
 namespace {
@@ -95,47 +94,27 @@ bool ends_with(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
-const vekPppApiInfoRecord* catalogued(std::uint32_t id) {
-    const vekPppApiRecordHead* const* lists[] = {
-        vekPppTovraPremixApiInfoCommon, vekPppPremixVolEqApiInfo,       vekPppTovraPremixApiInfo,
-        vekPppTovraPostmixApiInfoCommon, vekPppPostmixPersonalEqApiInfo, vekPppTovraPostmixApiInfo,
-        vekPppOriel2ApiInfo,
-    };
-    for (const auto* list : lists)
-        for (std::size_t i = 1; list[i]; ++i)
-            if (const vekPppApiInfoRecord* rec = vekPppApiAsInfo(list[i]); rec && rec->head.id == id) return rec;
-    return nullptr;
-}
-
 // A legal value of a scalar id as text: the catalogue's default where it has one, else
-// the value a fresh pipeline holds.
+// the value a fresh pipeline holds (as many as the header's comment gives).
 std::string legal_value(const HeaderId& p, void* h) {
+    if (const vekPppApiInfoRecord* rec = catalogued(p.id); rec && !default_text(rec).empty())
+        return default_text(rec);
+    std::uint8_t buf[64] = {};
+    (void)VEK_TovraPipeline_API_GetParam(h, p.id, buf);
+    std::int32_t i32;
+    std::int16_t i16;
+    std::uint64_t u64;
+    float f32;
+    std::memcpy(&i32, buf, 4);
+    std::memcpy(&i16, buf, 2);
+    std::memcpy(&u64, buf, 8);
+    std::memcpy(&f32, buf, 4);
+    const std::string one = ends_with(p.name, "_I16")   ? std::to_string(i16)
+                            : ends_with(p.name, "_I64") ? std::to_string(u64)
+                            : ends_with(p.name, "_F32") ? std::to_string(f32)
+                                                        : std::to_string(i32);
     int count = 1;
     if (const std::size_t x = p.note.find(" x int32_t"); x != std::string::npos) count = std::stoi(p.note.substr(0, x));
-    std::string one;
-    if (const vekPppApiInfoRecord* rec = catalogued(p.id)) {
-        const vekPppApiRangeRecord& r = *rec->range;
-        if (r.kind == VEK_PPP_API_RANGE_I32) one = std::to_string(r.u.i32.def);
-        if (r.kind == VEK_PPP_API_LIST_I32) one = std::to_string(r.u.listI32.def);
-        if (r.kind == VEK_PPP_API_LIST_I64) one = std::to_string(r.u.listI64.def);
-        count = std::max(count, r.count);
-    }
-    if (one.empty()) {
-        std::uint8_t buf[64] = {};
-        (void)VEK_TovraPipeline_API_GetParam(h, p.id, buf);
-        std::int32_t i32;
-        std::int16_t i16;
-        std::uint64_t u64;
-        float f32;
-        std::memcpy(&i32, buf, 4);
-        std::memcpy(&i16, buf, 2);
-        std::memcpy(&u64, buf, 8);
-        std::memcpy(&f32, buf, 4);
-        if (ends_with(p.name, "_I16")) one = std::to_string(i16);
-        else if (ends_with(p.name, "_I64")) one = std::to_string(u64);
-        else if (ends_with(p.name, "_F32")) one = std::to_string(f32);
-        else one = std::to_string(i32);
-    }
     std::string all = one;
     for (int k = 1; k < count; ++k) all += "," + one;
     return all;
