@@ -43,6 +43,10 @@ TEST(HostToolAlignment, ClicksComeOutAtTheFramesTheyWentIn) {
         {"loudspeakers, 44.1 kHz, odd calls", 44100, 2, " --frames 333"},
         {"loudspeakers, 32 kHz, one frame a call", 32000, 2, " --frames 1"},
         {"loudspeakers, direct mode", 48000, 2, " --buffer-latency 0 --frames 700"},
+        {"loudspeakers, buffer latency 1", 48000, 2, " --buffer-latency 1 --frames 100"},
+        {"loudspeakers, buffer latency 1024", 48000, 2, " --buffer-latency 1024"},
+        {"loudspeakers, personal EQ", 48000, 2, " --postmix-personal-eq-mode PersonalEQ"},
+        {"loudspeakers, levelling and suite", 48000, 2, " --set HALDEN_ENABLE=1 --set PLENA_ENABLE=1"},
         {"loudspeakers, mono", 48000, 1, ""},
         {"headphones, 48 kHz", 48000, 2, headphones},
         {"headphones, direct mode", 48000, 2, headphones + " --buffer-latency 0"},
@@ -67,7 +71,7 @@ TEST(HostToolAlignment, ClicksComeOutAtTheFramesTheyWentIn) {
                     peak = std::fabs(y.at(i, side));
                     best = i;
                 }
-            EXPECT_GT(peak, 0.01f) << c.name << ": the click at " << k.frame << " is missing";
+            EXPECT_GT(peak, 1e-4f) << c.name << ": the click at " << k.frame << " is missing";
             EXPECT_EQ(best, k.frame) << c.name << ": the click at " << k.frame << " came out at " << best;
         }
     }

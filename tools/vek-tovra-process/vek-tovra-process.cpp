@@ -239,7 +239,6 @@ int parse_args(int argc, char** argv, Options* o) {
 // ---- Parameters ------------------------------------------------------------------------------
 
 using SetParamFn = std::int32_t (*)(void*, std::uint32_t, const void*);
-using GetParamFn = std::int32_t (*)(void*, std::uint32_t, void*);
 
 std::int32_t get_i32(void* h, std::uint32_t id) {
     std::int32_t v = 0;
