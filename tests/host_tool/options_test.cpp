@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #if defined(VEK_HOST_TOOL) && defined(VEK_HAVE_SNDFILE)
-#include <regex>
-
 #include "host_tool_support.h"
 #include "vek-tovra.h"
 
@@ -77,15 +75,25 @@ struct HeaderId {
     std::string note;
 };
 
-// The ids as the header defines them, read from the header itself.
+// The ids as the header defines them ("#define VEK_PARAM_NAME 0x...u /* note */"), read
+// from the header itself.
 std::vector<HeaderId> header_ids() {
     std::vector<HeaderId> ids;
     std::ifstream f(VEK_PUBLIC_HEADER);
-    const std::regex line(R"(^#define VEK_PARAM_(\w+)\s+(0x[0-9a-fA-F]+)u?\s*(/\*(.*)\*/)?)");
+    const std::string define = "#define VEK_PARAM_";
     for (std::string text; std::getline(f, text);) {
-        std::smatch m;
-        if (std::regex_search(text, m, line))
-            ids.push_back({m[1], static_cast<std::uint32_t>(std::stoul(m[2], nullptr, 16)), m[4]});
+        if (text.compare(0, define.size(), define) != 0) continue;
+        std::istringstream words(text.substr(define.size()));
+        HeaderId p;
+        std::string number;
+        words >> p.name >> number;
+        p.id = static_cast<std::uint32_t>(std::stoul(number, nullptr, 16));
+        if (const std::size_t a = text.find("/*"), b = text.rfind("*/"); a != std::string::npos && b > a) {
+            p.note = text.substr(a + 2, b - a - 2);
+            p.note.erase(0, p.note.find_first_not_of(' '));
+            p.note.erase(p.note.find_last_not_of(' ') + 1);
+        }
+        ids.push_back(p);
     }
     return ids;
 }
