@@ -34,7 +34,8 @@ constexpr int kBurst = 4096;
 
 const Channel kFL{SF_CHANNEL_MAP_LEFT, kLeft}, kFR{SF_CHANNEL_MAP_RIGHT, kRight}, kFC{SF_CHANNEL_MAP_CENTER, kBoth},
     kLFE{SF_CHANNEL_MAP_LFE, kBoth}, kBL{SF_CHANNEL_MAP_REAR_LEFT, kLeft}, kBR{SF_CHANNEL_MAP_REAR_RIGHT, kRight},
-    kSL{SF_CHANNEL_MAP_SIDE_LEFT, kLeft}, kSR{SF_CHANNEL_MAP_SIDE_RIGHT, kRight};
+    kSL{SF_CHANNEL_MAP_SIDE_LEFT, kLeft}, kSR{SF_CHANNEL_MAP_SIDE_RIGHT, kRight},
+    kBC{SF_CHANNEL_MAP_REAR_CENTER, kBoth};
 
 const LayoutCase kLayouts[] = {
     {"5.1 with a channel mask", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, true, {kFL, kFR, kFC, kLFE, kBL, kBR}},
@@ -42,6 +43,11 @@ const LayoutCase kLayouts[] = {
     {"5.1(side) with a channel mask", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, true, {kFL, kFR, kFC, kLFE, kSL, kSR}},
     {"7.1 with a channel mask", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, true, {kFL, kFR, kFC, kLFE, kBL, kBR, kSL, kSR}},
     {"7.1 FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, false, {kFL, kFR, kFC, kLFE, kBL, kBR, kSL, kSR}},
+    // The file convention's other layouts, by channel count.
+    {"3.0 without a mask", SF_FORMAT_WAV | SF_FORMAT_FLOAT, false, {kFL, kFR, kFC}},
+    {"quad without a mask", SF_FORMAT_WAV | SF_FORMAT_FLOAT, false, {kFL, kFR, kBL, kBR}},
+    {"6.1 without a mask", SF_FORMAT_WAV | SF_FORMAT_FLOAT, false, {kFL, kFR, kFC, kLFE, kBC, kSL, kSR}},
+    {"6.1 with a channel mask", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, true, {kFL, kFR, kFC, kLFE, kBC, kSL, kSR}},
 };
 
 // The file of a layout: channel k carries noise in its own segment and is silent elsewhere.

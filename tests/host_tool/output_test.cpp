@@ -46,6 +46,13 @@ TEST(HostToolOutput, ReplacesARegularFileKeepingItsMode) {
         EXPECT_EQ(stat_of(out).st_mode & 07777, mode);
         s.expect_no_partial();
     }
+    // As root, an existing file also keeps its owner and group.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(out.c_str(), 4321, 4322), 0);
+        ASSERT_EQ(run(s, "--quiet " + input + " " + out).code, 0);
+        EXPECT_EQ(stat_of(out).st_uid, uid_t{4321});
+        EXPECT_EQ(stat_of(out).st_gid, gid_t{4322});
+    }
     // A new file gets the mode of a plain create under the caller's umask.
     fs::remove(out);
     const Result r = shell(s, "umask 027; " + std::string(kTool) + " --quiet " + input + " " + out);
