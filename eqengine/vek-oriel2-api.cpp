@@ -35,6 +35,10 @@ void recompute_fit(VEK_Oriel2_Object* o) {
 
 bool in_range(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
 
+// The master volume in tenths of a dB.
+constexpr std::int32_t kMasterVolumeMin = -600;
+constexpr std::int32_t kMasterVolumeMax = 0;
+
 // Source of pieces: the allocator record or a bump record over the caller's block.
 struct Source {
     const VEK_TovraAllocator* alloc;
@@ -228,6 +232,15 @@ std::int32_t VEK_Oriel2_GetVersion(const char** version) {
 std::int32_t VEK_Oriel2_GetLatency(void* inst) { return inst ? VEK_OK : VEK_ERR_NO_MEMORY; }
 std::int32_t VEK_Oriel2_GetBlockSize(void* inst) { return inst ? VEK_OK : VEK_ERR_NO_MEMORY; }
 
+std::int32_t vek_oriel2_delay(const void* inst, const std::int32_t* masterVolume) {
+    const auto* o = static_cast<const VEK_Oriel2_Object*>(inst);
+    if (!o || o->controls.mode != VolumeAwareEQ) return 0;
+    VEK_Oriel2_Working w = o->work;
+    if (masterVolume && in_range(*masterVolume, kMasterVolumeMin, kMasterVolumeMax))
+        w.masterVolumeDb = scaled(*masterVolume, 0.1);
+    return vek_oriel2_bass_delay(w);
+}
+
 // ---- setters ----------------------------------------------------------------------------
 
 std::int32_t VEK_Oriel2_SetMode(void* inst, std::int32_t v) {
@@ -250,7 +263,7 @@ std::int32_t VEK_Oriel2_SetMVDownstream(void* inst, std::int32_t v) {
 std::int32_t VEK_Oriel2_SetMasterVolumeGain(void* inst, std::int32_t v) {
     VEK_Oriel2_Object* o = obj(inst);
     if (!o) return VEK_ERR_NO_MEMORY;
-    if (!in_range(v, -600, 0)) return VEK_ERR_INVALID_ARG;
+    if (!in_range(v, kMasterVolumeMin, kMasterVolumeMax)) return VEK_ERR_INVALID_ARG;
     o->controls.masterVolume = v;
     o->work.masterVolumeDb = scaled(v, 0.1);
     return VEK_OK;

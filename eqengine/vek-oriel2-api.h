@@ -60,6 +60,13 @@ std::int32_t VEK_Oriel2_CleanInternalBuffers(void* inst);
 std::int32_t VEK_Oriel2_GetVersion(const char** version);
 std::int32_t VEK_Oriel2_GetLatency(void* inst);
 std::int32_t VEK_Oriel2_GetBlockSize(void* inst);
+// The delay, in samples, of what Process hands out in the mode in force: the volume-aware
+// mode runs its flatter bass shelves on the input through the two-sample delay path and
+// its stronger ones on the DC-removed input, which is not delayed; the other modes add
+// none. With masterVolume (tenths of a dB, as VEK_Oriel2_SetMasterVolumeGain takes it),
+// the delay at that master volume instead of the engine's own; a value the setter would
+// refuse leaves the engine's own. 0 for a null instance.
+std::int32_t vek_oriel2_delay(const void* inst, const std::int32_t* masterVolume);
 
 // Single controls. A rejected value changes nothing (array setters keep the elements
 // stored before the bad one).

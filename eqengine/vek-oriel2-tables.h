@@ -38,6 +38,7 @@ extern const float removeDCTab44k[kSetSize];
 extern const float removeDCTab48k[kSetSize];
 extern const float Bap[3];  // numerator of the two-sample delay path
 extern const float Aap[3];  // its denominator
+inline constexpr std::int32_t kDelayPathSamples = 2;  // the delay Bap / Aap applies
 extern const float fitWeights[kFitPoints];
 extern const float fitPointsHz[kFitPoints];
 

@@ -54,6 +54,10 @@ int vek_oriel2_select_low_shelf(const VEK_Oriel2_Working& w) {
     return std::clamp(round_index(std::max(idx, cap)), 0, kLowShelfFlat);
 }
 
+std::int32_t vek_oriel2_bass_delay(const VEK_Oriel2_Working& w) {
+    return vek_oriel2_select_low_shelf(w) > kLastDcFedEntry ? kDelayPathSamples : 0;
+}
+
 // The high-shelf row (shape) and column (gain) for a mode of 2 or 3.
 void vek_oriel2_select_high_shelf(const VEK_Oriel2_Working& w, std::int32_t mode, int* row, int* col) {
     const float hf = w.hfFactor;

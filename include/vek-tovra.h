@@ -335,6 +335,13 @@ typedef uint64_t VEK_TovraChannelMask;
 #define VEK_PARAM_TOVRA_POSTMIX_AEQ_ENABLE_BYPASS_I32           0x10015220u
 #define VEK_PARAM_TOVRA_POSTMIX_AEQ_ENABLE_MULTI_CH_I32         0x10015221u
 #define VEK_PARAM_TOVRA_POSTMIX_AEQ_ENABLE_DOWNMIX_I32          0x10015222u
+/* Listening modes on headphones. STEREO_MODE, for stereo input: -1 none (the default),
+ * 0 multichannel room (bank 0), 1 super-stereo front room (bank 1), 2 super-stereo wide
+ * room (bank 2), 3 no virtualisation. MULTI_CH_MODE, for any other input: 0 binaural
+ * rendering with bank 0, 1 downmix. A mode of 0..3 makes the per-mode entries above
+ * authoritative, for multichannel input too. With the default -1 nothing is pushed and
+ * the virtualizer stays in its fallback stereo downmix even after room responses are
+ * loaded: a host that loads responses chooses a mode of 0..3 to hear them rendered. */
 #define VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32           0x10015223u /* -1..3 */
 #define VEK_PARAM_TOVRA_POSTMIX_OSSIA_MULTI_CH_MODE_I32         0x10015224u /* 0..1 */
 #define VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_44KHZ_I32           0x10015225u /* 32 and 44.1 kHz */
@@ -612,6 +619,11 @@ VEK_API int32_t  VEK_TovraPostmix_API_Deinitialize(void* h);
 VEK_API int32_t  VEK_TovraPostmix_API_Destroy(void* h);
 VEK_API int32_t  VEK_TovraPostmix_API_SetParam(void* h, uint32_t id, const void* value);
 VEK_API int32_t  VEK_TovraPostmix_API_GetParam(void* h, uint32_t id, void* value);
+/* The output is silent until the first 512-sample frame that carries a non-zero input
+ * sample; that frame is the first of a fade-in of VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32
+ * frames (4 by default). In buffered mode the output also lags the input by the buffer
+ * latency (512 samples), so the first 512 samples a fresh instance returns are zeros
+ * whatever its input. Initialize and the default-configuration command mute it again. */
 VEK_API int32_t  VEK_TovraPostmix_API_Process(void* h, const void* const* in, int32_t inStride,
                                               int32_t inFmt, void* const* out, int32_t outStride,
                                               int32_t outFmt, int32_t n);
@@ -626,6 +638,9 @@ VEK_API int32_t  VEK_TovraPipeline_API_Deinitialize(void* h);
 VEK_API int32_t  VEK_TovraPipeline_API_Destroy(void* h);
 VEK_API int32_t  VEK_TovraPipeline_API_SetParam(void* h, uint32_t id, const void* value);
 VEK_API int32_t  VEK_TovraPipeline_API_GetParam(void* h, uint32_t id, void* value);
+/* As for the postmix family: the output is silent until the first frame whose premix
+ * output carries a non-zero sample, which starts the postmix fade-in, and it lags the
+ * input by the buffer latency in buffered mode. */
 VEK_API int32_t  VEK_TovraPipeline_API_Process(void* h, const void* const* in, int32_t inStride,
                                                int32_t inFmt, void* const* out, int32_t outStride,
                                                int32_t outFmt, int32_t n);

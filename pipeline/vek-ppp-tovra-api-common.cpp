@@ -136,12 +136,14 @@ std::int32_t default_fade_lengths(VEK_TovraApiSlot* s) {
     return vek_flib_fader_f32_set_fade_out_length(s->fader, kDefaultFadeFrames, kVekApiFrame);
 }
 
-// Sets the re-blocking buffer up afresh (empty, buffered) for the current counts.
-std::int32_t reset_io(VEK_TovraApiObject* a) {
-    for (int c = 0; c < 8; ++c) {
-        a->workIn[c] = a->inPlanes[c];
-        a->workOut[c] = a->outPlanes[c];
-    }
+// Sets the re-blocking buffer up afresh (empty, buffered) for the current counts. The
+// plane sets keep their roles: the frame processed last lies in workOut (in the pipeline
+// that is either plane set, by the parity of the frames so far) and is the next one
+// handed out; with silence set, those planes are cleared and a frame of silence comes
+// out first, as after Initialize.
+std::int32_t reset_io(VEK_TovraApiObject* a, bool silence) {
+    if (silence)
+        for (float* plane : a->workOut) std::fill_n(plane, kVekApiFrame, 0.0f);
     std::int32_t r = VEKIOBufferInitialize(&a->io, a->ioInCur, a->ioOutCur, a->ioInBase, a->ioOutBase, kVekApiFrame);
     if (r < 0) return r;
     return vek_api_recount_io(a);
@@ -526,7 +528,7 @@ std::int32_t vek_api_initialize(void* mem, const VEK_TovraApiFamily* fam) {
         // The shadow block starts as the applied state.
         if ((r = read_record(s, s->params)) < 0) return r;
     }
-    if ((r = reset_io(a)) < 0) return r;
+    if ((r = reset_io(a, true)) < 0) return r;
     (void)VEK_Tovra_UpdateDescriptionString();
     return VEK_OK;
 }
@@ -716,14 +718,16 @@ std::int32_t vek_api_set_param_core(VEK_TovraApiSlot* s, std::uint32_t id, const
             if (r < 0) return r;
             vek_api_refresh_layout(s);
             if (a->holdIo) return r;
-            // A partly collected frame is dropped; the buffering mode in force stays.
-            (void)reset_io(a);
+            // A partly collected frame is dropped; the frame processed last is still handed
+            // out; the buffering mode in force stays.
+            (void)reset_io(a, false);
             (void)VEKIOBufferUpdateandConfigure(&a->io, a->bufferLatency != 0, &a->bufferLatency, &a->minFrame);
             return r;
         }
         case VEK_PARAM_RESET_DEFAULT_CONFIG_NUL:
             header_defaults(s);
-            (void)reset_io(a);
+            // The buffer is empty again: what it held is not handed out after the reset.
+            (void)reset_io(a, true);
             (void)default_fade_lengths(s);
             // The shadow block keeps its recorded values; the next release applies them
             // all again over the defaults.
@@ -848,16 +852,28 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
                 VEK_TovraApiSlot* s = &a->slots[k];
                 if ((r = slot_frame(s, src, dst)) < 0) break;
                 if (k == a->slotCount - 1) {
-                    // Outputs the caller passed beyond the stage's count carry silence.
-                    for (std::int32_t c = s->outCh; c < c0; ++c) std::fill_n(dst[c], kVekApiFrame, 0.0f);
+                    // Every plane beyond the stage's count carries silence: the outputs the
+                    // caller passed beyond it, and those a later widening of the layout
+                    // hands out before a frame has been processed with them (in the
+                    // pipeline they hold the premix input otherwise).
+                    for (std::int32_t c = s->outCh; c < 8; ++c) std::fill_n(dst[c], kVekApiFrame, 0.0f);
                 }
+                // The step to the next slot runs on the frame as this slot made it, in the
+                // layout it made it in; a change that this slot releases at the bottom of
+                // its v-fade reaches the next slot with the next frame, as if it had been
+                // made between two calls at this frame boundary.
+                if (k + 1 < a->slotCount && a->family->betweenSlots &&
+                    (r = a->family->betweenSlots(a, k, dst, src, s->outCh)) < 0)
+                    break;
                 if ((r = slot_release(s)) < 0) break;
-                if (k + 1 < a->slotCount) {
-                    if (a->family->betweenSlots && (r = a->family->betweenSlots(a, k, dst, src, s->outCh)) < 0) break;
-                    std::swap(src, dst);
-                }
+                if (k + 1 < a->slotCount) std::swap(src, dst);
             }
-            if (r < 0) break;
+            if (r < 0) {
+                // A frame that failed part-way is not handed out: the calls that follow
+                // hand out silence in its place.
+                for (float* plane : a->workOut) std::fill_n(plane, kVekApiFrame, 0.0f);
+                break;
+            }
             if (dst != a->workOut) {
                 // An odd number of swaps: the next frame is collected into the set just
                 // read, and the processed frame is handed out from the set just written.

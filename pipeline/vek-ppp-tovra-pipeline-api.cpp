@@ -154,8 +154,9 @@ std::int32_t route_get(VEK_TovraApiObject* a, std::uint32_t id, void* value) {
     return r;
 }
 
-// Between the stages on every frame: the postmix follows a premix layout change released
-// during the frame, then the premix output is quantised to 24-bit resolution in place.
+// Between the stages on every frame: the postmix follows the layout the premix made this
+// frame in (a change the premix released at the end of an earlier frame reaches the
+// postmix here), then the premix output is quantised to 24-bit resolution in place.
 std::int32_t between_stages(VEK_TovraApiObject* a, std::int32_t k, float* const* planes, float* const* scratch,
                             std::int32_t nch) {
     (void)k;
@@ -247,11 +248,15 @@ int32_t VEK_TovraPipeline_API_Process(void* h, const void* const* in, int32_t in
                                       void* const* out, int32_t outStride, int32_t outFmt, int32_t n) {
     VEK_TovraApiObject* a = pipeline_of(h);
     if (!a || !in || !out) return VEK_ERR_INVALID_ARG;
-    // The buffer takes exactly the counts in force, whatever route changed them.
+    // The buffer takes exactly the counts in force, whatever route changed them. A premix
+    // layout released at the end of the last frame of a call reaches the postmix here
+    // (the frames it made so far were in the old layout): the frame being collected goes
+    // on, as it would have inside the call.
     if (a->io.nin != static_cast<std::uint32_t>(premix_of(a)->inCh) ||
         a->io.nout != static_cast<std::uint32_t>(postmix_of(a)->outCh) || postmix_of(a)->inMask != premix_of(a)->outMask) {
-        const std::int32_t r = vek_pipeline_sync_layout(a, false);
+        std::int32_t r = vek_pipeline_sync_layout(a, true);
         if (r < 0) return r;
+        if ((r = vek_api_recount_io(a)) < 0) return r;
     }
     return vek_api_process(h, in, inStride, inFmt, out, outStride, outFmt, n);
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "eqengine/vek-oriel2-api.h"
 #include "flib/vek-flib-array-f32.h"
 #include "headphone/vek-ossia-api.h"
 #include "headphone/vek-ossia.h"
@@ -715,16 +716,18 @@ void UpdatePostmixChannelLayoutInBypassMode(void* h) {
     if (s && s->stage == &kVekPostmixApiStage) vek_api_refresh_layout(s);
 }
 
-// The only element of the chain with a delay is the output limiter's look-ahead (one
-// block of its rate band: 32 samples up to 48 kHz, 64 at 88.2 and 96 kHz, 128 above);
-// the surround suite, the virtualizer and the filters add none. The limiter runs on the
-// full path when it is enabled, and on the bypass path unless the mode skips it.
+// The elements of the chain with a delay are the output limiter's look-ahead (one block
+// of its rate band: 32 samples up to 48 kHz, 64 at 88.2 and 96 kHz, 128 above) and the EQ
+// engine in its volume-aware mode (full path only); the surround suite, the virtualizer
+// and the filters add none. The limiter runs on the full path when it is enabled, and on
+// the bypass path unless the mode skips it.
 std::int32_t vek_postmix_chain_delay(void* core) {
     const auto* p = static_cast<const VEK_TovraPostmix*>(core);
     if (!p) return 0;
     bool limiter = p->limiterEnable == 1;
     if (p->effectiveBypassMode != 0) limiter = limiter && !(p->effectiveBypassMode & VEK_TOVRA_BYPASS_MODE_NO_LIMITER);
-    return limiter ? p->limiter.blockLength : 0;
+    const std::int32_t eq = p->effectiveBypassMode == 0 ? vek_oriel2_delay(p->oriel2, nullptr) : 0;
+    return (limiter ? p->limiter.blockLength : 0) + eq;
 }
 
 extern "C" {

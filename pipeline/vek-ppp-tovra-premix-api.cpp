@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "eqengine/vek-oriel2-api.h"
 #include "pipeline/vek-ppp-tovra-premix-param.h"
 #include "pipeline/vek-tovra-premix-api.h"
 
@@ -129,11 +130,18 @@ std::int32_t core_process(void* core, float** in, float** out, std::int32_t nch,
 
 }  // namespace
 
+// The full path delays by the levelling's look-ahead (loudspeakers) and by the EQ engine
+// in the mode in force, at the master volume the headroom manager gives it on the next
+// frame; the bypass path by nothing.
 std::int32_t vek_premix_chain_delay(void* core) {
     std::int32_t device = 0, bypass = 0;
     if (VEK_TovraPremix_GetOutputDevice(core, &device) < 0 || VEK_TovraPremix_GetBypassMode(core, &bypass) < 0)
         return 0;
-    return device == 0 && bypass == 0 ? kVekPremixApiStage.algorithmLatency : 0;
+    if (bypass != 0) return 0;
+    std::int32_t volume = 0;
+    const bool pending = vek_premix_pending_master_volume(static_cast<const VEK_TovraPremix*>(core), &volume);
+    const std::int32_t eq = vek_oriel2_delay(VEK_TovraPremix_GetOriel2Obj(core), pending ? &volume : nullptr);
+    return (device == 0 ? kVekPremixApiStage.algorithmLatency : 0) + eq;
 }
 
 const VEK_TovraApiStage kVekPremixApiStage = {

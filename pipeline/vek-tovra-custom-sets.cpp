@@ -2,6 +2,7 @@
 // the re-initialisation of the filters they replace.
 #include "pipeline/vek-tovra-custom-sets.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -75,6 +76,27 @@ bool cascade_iwls_ok(const void* src, std::size_t base, std::uint32_t k) {
     return true;
 }
 
+// Whether both poles of a section with the feedback terms a1 and a2 (added by the
+// recursion: the denominator is z^2 - a1 z - a2) lie strictly inside the unit circle.
+// A section whose poles do not would make the filter's output grow without bound.
+bool poles_inside(float a1, float a2) {
+    const double p = a1, q = a2;
+    return std::fabs(q) < 1.0 && std::fabs(p) < 1.0 - q;
+}
+
+// Whether every section of a cascade of K sections is stable, with its feedback terms
+// converted as the conversion converts them.
+template <int Bits, class Word>
+bool cascade_stable(const void* src, std::size_t base, std::uint32_t k) {
+    constexpr std::size_t stride = 6 * sizeof(Word);
+    for (std::uint32_t j = 0; j < k; ++j) {
+        float c[5];
+        convert_section<Bits, Word>(src, base + stride * j, c);
+        if (!poles_inside(c[3], c[4])) return false;
+    }
+    return true;
+}
+
 // ---- the sign register ------------------------------------------------------------------
 
 std::uint8_t lfsr_step(std::uint8_t r) {
@@ -114,6 +136,15 @@ bool aeq_channel_ok(const void* ch) {
         if (!iwl_ok<32>(read_i32(ch, 304))) return false;
         if (!iwl_ok<32>(read_i32(ch, 312 + 4 * std::size_t(fir)))) return false;
     }
+    if (n >= 1) {
+        // The poles as the filter will run them: a sign-scrambled part (negative gain
+        // word) is restored first, in a copy of the part.
+        const std::uint32_t k = sections(n);
+        std::int32_t part[6 * (kVekAeqCustomMaxIirOrder / 2) + 2];
+        std::memcpy(part, static_cast<const std::uint8_t*>(ch) + 8, (6 * std::size_t{k} + 2) * sizeof *part);
+        if (part[6 * k + 1] < 0) (void)BIX_StdFxpIIRScramble(part, n, part);
+        if (!cascade_stable<32, std::int32_t>(part, 0, k)) return false;
+    }
     return true;
 }
 
@@ -131,7 +162,8 @@ std::int32_t vek_custom_hpf_measure(const void* set) {
     if (static_cast<std::uint32_t>(n) > static_cast<std::uint32_t>(kVekHpfCustomMaxOrder)) return VEK_ERR_INVALID_ARG;
     if (n == 0) return 4;
     const std::uint32_t k = sections(n);
-    if (!cascade_iwls_ok<32, std::int32_t>(set, 4, k)) return VEK_ERR_INVALID_ARG;
+    if (!cascade_iwls_ok<32, std::int32_t>(set, 4, k) || !cascade_stable<32, std::int32_t>(set, 4, k))
+        return VEK_ERR_INVALID_ARG;
     return static_cast<std::int32_t>(12 + 24 * k);
 }
 
@@ -150,6 +182,8 @@ std::int32_t vek_custom_xover_measure(const void* set) {
     const std::uint32_t k = sections(n);
     if (!cascade_iwls_ok<16, std::int16_t>(set, 4, k) || !cascade_iwls_ok<16, std::int16_t>(set, 32, k))
         return VEK_ERR_INVALID_ARG;
+    if (!cascade_stable<16, std::int16_t>(set, 4, k) || !cascade_stable<16, std::int16_t>(set, 32, k))
+        return VEK_ERR_INVALID_ARG;
     return static_cast<std::int32_t>(36 + 12 * k);
 }
 
@@ -159,7 +193,8 @@ std::int32_t vek_custom_plena_hpf_measure(const void* set) {
     if (static_cast<std::uint32_t>(n) > static_cast<std::uint32_t>(kVekPlenaHpfMaxOrder)) return VEK_ERR_INVALID_ARG;
     if (n == 0) return 4;
     const std::uint32_t k = sections(n);
-    if (!cascade_iwls_ok<16, std::int16_t>(set, 4, k)) return VEK_ERR_INVALID_ARG;
+    if (!cascade_iwls_ok<16, std::int16_t>(set, 4, k) || !cascade_stable<16, std::int16_t>(set, 4, k))
+        return VEK_ERR_INVALID_ARG;
     return static_cast<std::int32_t>(8 + 12 * k);
 }
 

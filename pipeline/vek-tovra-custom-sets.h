@@ -62,7 +62,9 @@ inline constexpr std::uint8_t kVekIirScrambleSeed = 0xa5;
 inline constexpr std::uint8_t kVekFirScrambleSeed = 0x3c;
 
 // Bytes of the caller's set that its order word describes, or -10006 for an order or a
-// word length out of range. Only the bytes described are read.
+// word length out of range, or for a section whose poles (as converted, an active-EQ
+// part descrambled first) do not lie strictly inside the unit circle: such a filter
+// would ring on or grow without bound. Only the bytes described are read.
 std::int32_t vek_custom_hpf_measure(const void* set);
 std::int32_t vek_custom_aeq_measure(const void* block);
 std::int32_t vek_custom_xover_measure(const void* set);

@@ -436,6 +436,10 @@ std::int32_t vek_postmix_init_rate(void* inst, const VEK_TovraPostmixRate& rate)
     if ((r = rate.geqInit(p->geqRight)) < 0) return r;
     if ((r = vek_postmix_suite_init(p->plena, rate.rate)) < 0) return r;
     InitializeVEKLimiter(&p->limiter);
+    // The thresholds now follow the master volume in force; the cache says so, so that a
+    // later change of the master volume (the defaults set it after this) is taken up at
+    // the next call whatever volume the limiter last ran with.
+    p->limiter.cachedMasterVolume = p->limiter.masterVolume;
     if ((r = vek_postmix_hpf_init(p, &p->customHpf.order, rate)) < 0) return r;
     if ((r = vek_postmix_aeq_init(p, reinterpret_cast<const std::uint32_t*>(p->customAeq), rate)) < 0) return r;
     const float* xoverLow = p->customPlenaXover.lowPass;

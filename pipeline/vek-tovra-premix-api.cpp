@@ -88,26 +88,46 @@ static std::int32_t rederive(VEK_TovraPremix* p) {
     return UpdatePremixOutputChannelMask(p);
 }
 
-void vekTovraCalculateHeadroomAndStreamGain(VEK_TovraPremix* p) {
+namespace {
+
+// Whether the headroom manager has yet to run for the gain, limit and ratio in force.
+bool headroom_stale(const VEK_TovraPremix* p) {
+    return !p->cacheValid || p->cachedGain != p->streamGain || p->cachedLimit != p->headroomLimit ||
+           p->cachedRatio != static_cast<std::int32_t>(p->headroomRatio);
+}
+
+// The headroom for the gain, limit and ratio in force, in milli-dB. The ratio scales the
+// gain into the headroom (32768 = 1.0). The product is formed in 64 bits; the headroom is
+// an attenuation, never below the limit and never above 0, so h + g stays within the
+// gains' range and the linear gain within float range.
+std::int32_t headroom_of(const VEK_TovraPremix* p) {
     const std::int32_t ratio = static_cast<std::int32_t>(p->headroomRatio);
-    if (p->cacheValid && p->cachedGain == p->streamGain && p->cachedLimit == p->headroomLimit &&
-        p->cachedRatio == ratio)
-        return;
+    std::int64_t h64 = (std::int64_t{ratio} * p->streamGain) / std::int64_t{kHeadroomRatioOne};
+    if (h64 < p->headroomLimit) h64 = p->headroomLimit;
+    if (h64 > 0) h64 = 0;
+    return static_cast<std::int32_t>(h64);
+}
+
+// The EQ engine's master volume for a gain and headroom: tenths of a dB, truncated toward
+// zero, at least -60 dB. The EQ engine rejects values above 0 and keeps its previous
+// volume then.
+std::int32_t master_volume_of(std::int32_t g, std::int32_t h) {
+    std::int32_t m = static_cast<std::int32_t>(static_cast<float>(g + h) * 0.01f);
+    if (m < -600) m = -600;
+    return m;
+}
+
+}  // namespace
+
+void vekTovraCalculateHeadroomAndStreamGain(VEK_TovraPremix* p) {
+    if (!headroom_stale(p)) return;
     p->cacheValid = 1;
     p->cachedGain = p->streamGain;
     p->cachedLimit = p->headroomLimit;
-    p->cachedRatio = ratio;
+    p->cachedRatio = static_cast<std::int32_t>(p->headroomRatio);
 
     const std::int32_t g = p->streamGain;
-    const std::int32_t limit = p->headroomLimit;
-    // The ratio scales the gain into the headroom (32768 = 1.0). The product is formed in
-    // 64 bits; the headroom is an attenuation, never below the limit and never above 0,
-    // so h + g stays within the gains' range and the linear gain within float range.
-    std::int64_t h64 = (std::int64_t{ratio} * g) / std::int64_t{kHeadroomRatioOne};
-    if (h64 < limit) h64 = limit;
-    if (h64 > 0) h64 = 0;
-    const std::int32_t h = static_cast<std::int32_t>(h64);
-
+    const std::int32_t h = headroom_of(p);
     switch (p->streamGainDownstream) {
         case 0:
             p->linearStreamGain = static_cast<float>(
@@ -120,13 +140,13 @@ void vekTovraCalculateHeadroomAndStreamGain(VEK_TovraPremix* p) {
         default: p->linearStreamGain = 1.0f; break;
     }
 
-    if (p->effectiveBypassMode == 0) {
-        // Master volume in tenths of a dB, truncated toward zero, at least -60 dB. The EQ
-        // engine rejects values above 0 and keeps its previous volume then.
-        std::int32_t m = static_cast<std::int32_t>(static_cast<float>(g + h) * 0.01f);
-        if (m < -600) m = -600;
-        (void)VEK_Oriel2_SetMasterVolumeGain(p->oriel2, m);
-    }
+    if (p->effectiveBypassMode == 0) (void)VEK_Oriel2_SetMasterVolumeGain(p->oriel2, master_volume_of(g, h));
+}
+
+bool vek_premix_pending_master_volume(const VEK_TovraPremix* p, std::int32_t* m) {
+    if (!p || !m || p->effectiveBypassMode != 0 || !headroom_stale(p)) return false;
+    *m = master_volume_of(p->streamGain, headroom_of(p));
+    return true;
 }
 
 // ---- sizes and life cycle ---------------------------------------------------------------

@@ -112,6 +112,10 @@ std::int32_t UpdatePremixOutputChannelMask(VEK_TovraPremix* p);
 // The headroom manager: recomputes linearStreamGain when the gain, limit or ratio changed
 // since its last run and, in full processing, sends the EQ engine its master volume.
 void vekTovraCalculateHeadroomAndStreamGain(VEK_TovraPremix* p);
+// The master volume that the headroom manager will send the EQ engine on the next
+// Process (true), or false when it will send none (it is up to date, or the bypass path
+// is in force).
+bool vek_premix_pending_master_volume(const VEK_TovraPremix* p, std::int32_t* m);
 
 // The premix chain on planar float channels (see the source for the paths). in holds
 // eight planes of at least n floats, the first nch carrying the channels in ascending

@@ -1,14 +1,19 @@
 // Cost of one 512-sample block of the headphone virtualizer: 8 channels (7.1) into a room
-// of 1024-tap responses.
+// of 1024-tap responses (decaying noise), or into the measured MIT KEMAR responses that
+// Debian ships with libmysofa (about 560 taps at 48 kHz, zero-filled to the create data's
+// 1024).
 //
 // - Process with the headphone EQ and the reverb off: exactly the binaural convolution,
-//   compared with the same work done through the partitioned convolution directly in this
-//   binary (8 forward transforms, 8 accumulations into both ears, 2 inverse transforms);
+//   on both rooms, compared with the same work done through the partitioned convolution
+//   directly in this binary (8 forward transforms, 8 accumulations into both ears, 2
+//   inverse transforms);
 // - Process with the headphone EQ (128 taps) and the reverb on, the full path;
 // - the downmix fallback;
-// - ffmpeg's headphone filter on the same 7.1 signal and the same responses (one
-//   16-channel response stream, hrir=multich, frequency-domain type, its default and
-//   fastest), driven through the ffmpeg command line on generated float WAV files. Its
+// - ffmpeg's headphone filter on the same 7.1 signal and the same responses, on both
+//   rooms (one 16-channel response stream, hrir=multich, frequency-domain type, its
+//   default and fastest, at its default and smallest frame size of 1024), driven through
+//   the ffmpeg command line on generated float WAV files. 1024 taps is where its transform
+//   grows: on the noise room it costs about twice what it costs on the measured one. Its
 //   output is first checked against ours (after its own fixed output gain, reported as
 //   scale_vs_ours, and with a silent LFE, which it does not convolve). Its time is the
 //   run's wall time minus that of the same command with a pass-through filter (the
@@ -34,6 +39,7 @@
 #include "headphone/vek-ossia-api.h"
 #include "headphone/vek-ossia.h"
 #include "peer_check.h"
+#include "support/measured_set.h"
 
 namespace {
 
@@ -60,45 +66,81 @@ struct Aligned {
     std::uint8_t* p;
 };
 
-// One room of decaying noise, i16 taps with exponent 15, and the same taps as floats.
-struct Room {
-    Room() {
-        std::mt19937 gen(7);
-        std::uniform_int_distribution<int> u(-32767, 32767);
-        for (int c = 0; c < kCh; ++c)
-            for (int e = 0; e < 2; ++e) {
-                auto& h = taps[c][e];
-                h.resize(kL);
-                for (std::uint32_t i = 0; i < kL; ++i)
-                    h[i] = static_cast<std::int16_t>(u(gen) * std::exp(-double(i) / 200.0) * 0.25);
-            }
-    }
-    std::vector<std::uint8_t> record() const {
-        std::vector<std::uint8_t> b(40 + 4 * kCh + 4 * kCh * kL, 0);
-        auto put = [&](std::size_t at, auto v) { std::memcpy(b.data() + at, &v, sizeof v); };
-        put(16, kMask71);
-        put(20, std::int32_t{kCh});
-        put(24, std::int32_t{kL});
-        put(28, std::uint32_t{48000});
-        put(32, std::int32_t{20000});
-        put(36, std::int32_t{230});
-        for (int k = 0; k < 2 * kCh; ++k) put(40 + 2 * k, std::int16_t{15});
-        for (int c = 0; c < kCh; ++c)
-            for (int e = 0; e < 2; ++e)
-                std::memcpy(b.data() + 40 + 4 * kCh + 2 * kL * (2 * c + e), taps[c][e].data(), 2 * kL);
-        return b;
-    }
-    float tap(int c, int e, std::uint32_t i) const { return static_cast<float>(taps[c][e][i]) / 32768.0f; }
-    std::vector<std::int16_t> taps[kCh][2];
+// A 7.1 room as the virtualizer's record holds it, and the same taps as floats.
+struct Responses {
+    std::uint32_t taps = 0;  // per response
+    std::vector<std::uint8_t> record;
+    std::vector<float> h[kCh][2];
+    float tap(int c, int e, std::uint32_t i) const { return i < taps ? h[c][e][i] : 0.0f; }
 };
 
-const Room& room() {
-    static const Room r;
+// Decaying noise, 1024 taps (the create data's length), i16 taps with exponent 15, and
+// the reverb on.
+Responses make_noise_room() {
+    Responses r;
+    r.taps = kL;
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> u(-32767, 32767);
+    std::vector<std::int16_t> taps[kCh][2];
+    for (int c = 0; c < kCh; ++c)
+        for (int e = 0; e < 2; ++e) {
+            auto& t = taps[c][e];
+            t.resize(kL);
+            for (std::uint32_t i = 0; i < kL; ++i)
+                t[i] = static_cast<std::int16_t>(u(gen) * std::exp(-double(i) / 200.0) * 0.25);
+            r.h[c][e].resize(kL);
+            for (std::uint32_t i = 0; i < kL; ++i) r.h[c][e][i] = static_cast<float>(t[i]) / 32768.0f;
+        }
+    std::vector<std::uint8_t>& b = r.record;
+    b.assign(40 + 4 * kCh + 4 * kCh * kL, 0);
+    auto put = [&](std::size_t at, auto v) { std::memcpy(b.data() + at, &v, sizeof v); };
+    put(16, kMask71);
+    put(20, std::int32_t{kCh});
+    put(24, std::int32_t{kL});
+    put(28, std::uint32_t{48000});
+    put(32, std::int32_t{20000});
+    put(36, std::int32_t{230});
+    for (int k = 0; k < 2 * kCh; ++k) put(40 + 2 * k, std::int16_t{15});
+    for (int c = 0; c < kCh; ++c)
+        for (int e = 0; e < 2; ++e)
+            std::memcpy(b.data() + 40 + 4 * kCh + 2 * kL * (2 * c + e), taps[c][e].data(), 2 * kL);
     return r;
 }
 
+const Responses& room() {
+    static const Responses r = make_noise_room();
+    return r;
+}
+
+// The measured MIT KEMAR responses (Debian's libmysofa) for the 7.1 positions, read at
+// 48 kHz (about 560 taps; the LFE takes the front response), with no reverb. Null, with
+// the reason in why, where the set is unavailable.
+const Responses* kemar_room(std::string& why) {
+    static std::string reason;
+    static const std::unique_ptr<Responses> r = [] {
+        vek_test::MeasuredSet set;
+        reason = vek_test::read_kemar(kMask71, 48000, set);
+        if (!reason.empty()) return std::unique_ptr<Responses>();
+        if (set.length > int(kL)) {
+            reason = "the measured responses are longer than the create data's 1024 taps";
+            return std::unique_ptr<Responses>();
+        }
+        auto out = std::make_unique<Responses>();
+        out->taps = static_cast<std::uint32_t>(set.length);
+        out->record = set.record();
+        for (int c = 0; c < kCh; ++c)
+            for (int e = 0; e < 2; ++e) {
+                const std::vector<double> v = set.packed[2 * c + e].value();
+                out->h[c][e].assign(v.begin(), v.end());
+            }
+        return out;
+    }();
+    why = reason;
+    return r.get();
+}
+
 struct Ossia {
-    Ossia() {
+    explicit Ossia(const Responses& r = room()) {
         cd.bankChannels[0] = 8;
         cd.bankChannels[1] = 3;
         cd.bankChannels[2] = 3;
@@ -108,8 +150,7 @@ struct Ossia {
         mem = std::make_unique<Aligned>(VEK_OSSIA_GetSizeof(&cd));
         ws = std::make_unique<Aligned>(VEK_OSSIA_GetSizeofWs(&cd));
         VEK_OSSIA_Create(&inst, mem->p, nullptr, &cd);
-        const auto rec = room().record();
-        VEK_OSSIA_SetBrirCfg(inst, rec.data(), static_cast<std::uint32_t>(rec.size()), ws->p);
+        VEK_OSSIA_SetBrirCfg(inst, r.record.data(), static_cast<std::uint32_t>(r.record.size()), ws->p);
         std::vector<std::uint8_t> eq(28 + 4 * 128, 0);
         const std::int32_t P = 128;
         std::memcpy(eq.data() + 16, &kRateU, 4);
@@ -140,8 +181,16 @@ struct Ossia {
     std::vector<float> left, right;
 };
 
+// Argument: the room, 0 the noise room, 1 the measured KEMAR responses (shorter than the
+// create data's 1024 taps, so zero-filled: the same work).
 void BM_OssiaConvolutionOnly(benchmark::State& state) {
-    Ossia o;
+    std::string why;
+    const Responses* rp = state.range(0) == 0 ? &room() : kemar_room(why);
+    if (!rp) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    Ossia o(*rp);
     VEK_OSSIA_SetBypassReverb(o.inst, 1);
     int b = 0;
     for (auto _ : state) {
@@ -151,7 +200,7 @@ void BM_OssiaConvolutionOnly(benchmark::State& state) {
     state.counters["realtime_x"] = benchmark::Counter(kB / kRate * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_OssiaConvolutionOnly);
+BENCHMARK(BM_OssiaConvolutionOnly)->ArgName("kemar")->Arg(0)->Arg(1);
 
 void BM_OssiaFullPath(benchmark::State& state) {
     Ossia o;
@@ -190,7 +239,7 @@ BENCHMARK(BM_OssiaDownmix);
 // Loading the 8-channel room: conversion and 32 partition transforms of 1024 points.
 void BM_OssiaLoadRoom(benchmark::State& state) {
     Ossia o;
-    const auto rec = room().record();
+    const auto& rec = room().record;
     for (auto _ : state)
         benchmark::DoNotOptimize(
             VEK_OSSIA_SetBrirCfg(o.inst, rec.data(), static_cast<std::uint32_t>(rec.size()), o.ws->p));
@@ -285,8 +334,18 @@ double ffmpeg_rtime(const std::string& cmd) {
     return pclose(p) == 0 ? rtime : -1;
 }
 
+// Arguments: ffmpeg's filter threads (0 its default), and the room: 0 the 1024-tap noise
+// room, 1 the measured KEMAR responses.
 void BM_FfmpegHeadphone(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
+    std::string why;
+    const Responses* rp = state.range(1) == 0 ? &room() : kemar_room(why);
+    if (!rp) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const Responses& rs = *rp;
+    state.counters["taps"] = rs.taps;
     if (std::system("ffmpeg -hide_banner -loglevel quiet -version >/dev/null 2>&1") != 0) {
         state.SkipWithError("ffmpeg not found (Debian package ffmpeg)");
         return;
@@ -304,10 +363,10 @@ void BM_FfmpegHeadphone(benchmark::State& state) {
         for (std::size_t i = 0; i < frames; ++i) pcm[i * kCh + wavOfMask[c]] = ours[c][i];
     }
     // The responses as one 16-channel stream: pair k for the k-th entry of the map.
-    std::vector<float> hrir(std::size_t(kL) * 2 * kCh);
+    std::vector<float> hrir(std::size_t(rs.taps) * 2 * kCh);
     for (int c = 0; c < kCh; ++c)
         for (int e = 0; e < 2; ++e)
-            for (std::uint32_t i = 0; i < kL; ++i) hrir[i * 2 * kCh + 2 * wavOfMask[c] + e] = room().tap(c, e, i);
+            for (std::uint32_t i = 0; i < rs.taps; ++i) hrir[i * 2 * kCh + 2 * wavOfMask[c] + e] = rs.tap(c, e, i);
     const std::string dir = "/tmp/vek_ossia_bench";
     std::system(("mkdir -p " + dir).c_str());
     write_wav(dir + "/in71.wav", pcm, kCh, 48000);
@@ -329,7 +388,7 @@ void BM_FfmpegHeadphone(benchmark::State& state) {
     FILE* f = std::fopen(outRaw.c_str(), "rb");
     const std::size_t got = f ? std::fread(theirs.data(), 4, theirs.size(), f) : 0;
     if (f) std::fclose(f);
-    Ossia o;
+    Ossia o(rs);
     VEK_OSSIA_SetBypassReverb(o.inst, 1);
     // ffmpeg's filter scales its output by a fixed gain of its own: compare after the
     // least-squares scale, which is reported too.
@@ -370,6 +429,14 @@ void BM_FfmpegHeadphone(benchmark::State& state) {
     state.counters["passthrough_s"] = base;
     state.counters["scale_vs_ours"] = scale;
 }
-BENCHMARK(BM_FfmpegHeadphone)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FfmpegHeadphone)
+    ->ArgNames({"threads", "kemar"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

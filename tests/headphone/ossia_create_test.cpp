@@ -23,6 +23,8 @@ TEST(OssiaCreate, RefusedCreateDataGivesNoSizesAndNoInstance) {
         {"bank 0 of 51", create_data(51, 3, 3, 1024, 128, 512)},
         {"bank 2 of 51", create_data(8, 3, 51, 1024, 128, 512)},
         {"bank 1 above bank 0", create_data(2, 3, 0, 1024, 128, 512)},
+        {"bank 2 above bank 0", create_data(2, 0, 3, 1024, 128, 512)},
+        {"bank 2 above bank 0, bank 1 equal", create_data(8, 8, 9, 1024, 128, 512)},
         {"irLength 65537", create_data(8, 3, 3, 65537, 128, 512)},
         {"irLength 0", create_data(8, 3, 3, 0, 128, 512)},
         {"hpeqLength 65537", create_data(8, 3, 3, 1024, 65537, 512)},

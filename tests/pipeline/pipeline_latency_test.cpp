@@ -164,3 +164,95 @@ TEST(PremixLatency, ReportedLatencyIsTheChainsDelay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The EQ engine of either stage in each of its modes, on each device: the volume-aware
+// mode runs its flatter bass shelves on the input through a two-sample delay line and its
+// stronger ones on the DC-removed input, which is not delayed; the listening level (here
+// the stream gain, from which the headroom manager sets the premix engine's master
+// volume, and the postmix engine's own master volume) picks the shelf. The figure read is
+// the lag an impulse then shows, through the pipeline and through each stage's family.
+TEST(PipelineLatency, EveryEqModeOfBothStages) {
+    struct Case {
+        std::int32_t device, premixMode, postmixMode, streamGain, postmixVolume;
+    };
+    std::vector<Case> cases;
+    for (std::int32_t device : {0, 1})
+        for (std::int32_t mode = 0; mode < 4; ++mode) {
+            cases.push_back({device, mode, 0, 0, -120});
+            cases.push_back({device, mode, 0, -20000, -120});
+            cases.push_back({device, 0, mode, 0, -120});
+            cases.push_back({device, 0, mode, 0, 0});
+            cases.push_back({device, mode, mode, 0, 0});
+        }
+    std::vector<std::uint8_t> mem(VEK_TovraPipeline_API_GetSizeof() + 16);
+    for (const Case& k : cases) {
+        void* h = mem.data();
+        ASSERT_EQ(VEK_TovraPipeline_API_Initialize(h), 0);
+        auto set = [&](std::uint32_t id, std::int32_t v) {
+            EXPECT_GE(VEK_TovraPipeline_API_SetParam(h, id, &v), 0) << std::hex << id;
+        };
+        set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, k.device);
+        set(VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, k.device);
+        set(VEK_PARAM_PREMIX_VOLUME_EQ_MODE_I32, k.premixMode);
+        set(VEK_PARAM_POSTMIX_PERSONAL_EQ_MODE_I32, k.postmixMode);
+        set(VEK_PARAM_POSTMIX_PERSONAL_EQ_MASTERVOLUME_I32, k.postmixVolume);
+        set(VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, k.streamGain);
+        set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0);
+        std::int32_t reported = -1;
+        ASSERT_EQ(VEK_TovraPipeline_API_GetParam(h, VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32, &reported), 0);
+        EXPECT_EQ(reported, measured_lag(h, 2))
+            << "device " << k.device << ", premix EQ mode " << k.premixMode << ", postmix EQ mode " << k.postmixMode
+            << ", stream gain " << k.streamGain << ", postmix EQ master volume " << k.postmixVolume;
+        ASSERT_EQ(VEK_TovraPipeline_API_Deinitialize(h), 0);
+    }
+}
+
+// The premix and the postmix family on their own, in each EQ mode.
+TEST(PipelineLatency, EveryEqModeOfEachStageFamily) {
+    const int total = 12 * kN, at = 6 * kN;
+    std::vector<std::vector<float>> x(2, std::vector<float>(total, 0.0f)), y(8, std::vector<float>(total, 0.0f));
+    for (auto& p : x) p[at] = 0.25f;
+    const void* in[2] = {x[0].data(), x[1].data()};
+    void* out[8];
+    for (int c = 0; c < 8; ++c) out[c] = y[c].data();
+    auto lag = [&]() {
+        for (int i = at; i < total; ++i)
+            if (std::fabs(y[0][i]) > 1e-4f || std::fabs(y[1][i]) > 1e-4f) return i - at - kN;
+        return -1;
+    };
+    for (std::int32_t device : {0, 1})
+        for (std::int32_t mode = 0; mode < 4; ++mode)
+            for (std::int32_t level : {0, -200}) {
+                std::vector<std::uint8_t> pre(VEK_TovraPremix_API_GetSizeof() + 16);
+                void* h = pre.data();
+                ASSERT_EQ(VEK_TovraPremix_API_Initialize(h), 0);
+                const std::int32_t gain = level * 100;  // milli-dB: the headroom manager's master volume
+                ASSERT_GE(VEK_TovraPremix_API_SetParam(h, VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, &device), 0);
+                ASSERT_EQ(VEK_TovraPremix_API_SetParam(h, VEK_PARAM_PREMIX_VOLUME_EQ_MODE_I32, &mode), 0);
+                ASSERT_EQ(VEK_TovraPremix_API_SetParam(h, VEK_PARAM_TOVRA_PREMIX_STREAM_GAIN_I32, &gain), 0);
+                std::int32_t reported = -1;
+                ASSERT_EQ(VEK_TovraPremix_API_GetParam(h, VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32, &reported), 0);
+                for (auto& p : y) std::fill(p.begin(), p.end(), 0.0f);
+                ASSERT_EQ(VEK_TovraPremix_API_Process(h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, total), 0);
+                EXPECT_EQ(reported, lag()) << "premix, device " << device << ", EQ mode " << mode << ", level " << level;
+                ASSERT_EQ(VEK_TovraPremix_API_Deinitialize(h), 0);
+
+                std::vector<std::uint8_t> post(VEK_TovraPostmix_API_GetSizeof() + 16);
+                h = post.data();
+                ASSERT_EQ(VEK_TovraPostmix_API_Initialize(h), 0);
+                const std::int32_t zero = 0;
+                ASSERT_EQ(VEK_TovraPostmix_API_SetParam(h, VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, &zero), 0);
+                ASSERT_GE(VEK_TovraPostmix_API_SetParam(h, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32, &device), 0);
+                ASSERT_EQ(VEK_TovraPostmix_API_SetParam(h, VEK_PARAM_POSTMIX_PERSONAL_EQ_MODE_I32, &mode), 0);
+                ASSERT_EQ(VEK_TovraPostmix_API_SetParam(h, VEK_PARAM_POSTMIX_PERSONAL_EQ_MASTERVOLUME_I32, &level), 0);
+                ASSERT_EQ(VEK_TovraPostmix_API_GetParam(h, VEK_PARAM_ALGORITHM_LATENCY_SAMPLES_I32, &reported), 0);
+                for (auto& p : y) std::fill(p.begin(), p.end(), 0.0f);
+                ASSERT_EQ(VEK_TovraPostmix_API_Process(h, in, 1, VEK_PCM_FORMAT_F32, out, 1, VEK_PCM_FORMAT_F32, total), 0);
+                EXPECT_EQ(reported, lag()) << "postmix, device " << device << ", EQ mode " << mode << ", level " << level;
+                ASSERT_EQ(VEK_TovraPostmix_API_Deinitialize(h), 0);
+            }
+}
+
+}  // namespace

@@ -314,6 +314,16 @@ TEST(PostmixApi, RecordsAreCheckedAgainstTheirSlotBeforeTheyAreRecorded) {
     postmix_test::put<std::int32_t>(count, 20, 3);  // count and mask disagree
     auto hpeq = hpeq_record(4, 1);
     postmix_test::put<std::int32_t>(hpeq, 20, 129);
+    // A bass speaker record with the bit counts of its all-pass coefficients (word 16) and
+    // of its all-pass gain (word 22) as given: each must be 1..31.
+    auto speaker = [](std::int32_t bits16, std::int32_t bits22) {
+        std::vector<std::uint8_t> b(104, 0);
+        postmix_test::put<std::int32_t>(b, 8, 1 << 30);
+        postmix_test::put<std::int32_t>(b, 8 + 4 * 16, bits16);
+        postmix_test::put<std::int32_t>(b, 8 + 4 * 22, bits22);
+        postmix_test::put<std::int32_t>(b, 8 + 4 * 23, 1 << 20);
+        return b;
+    };
     const Row rows[] = {
         {"four channels into a bank of three", VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1, brir_record(0xf, 8, 1),
          VEK_ERR_CAPACITY},
@@ -322,6 +332,10 @@ TEST(PostmixApi, RecordsAreCheckedAgainstTheirSlotBeforeTheyAreRecorded) {
         {"count against mask", VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2, count, VEK_ERR_INVALID_ARG},
         {"129 headphone-EQ taps", VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ, hpeq, VEK_ERR_INVALID_ARG},
         {"129 headphone-EQ taps, virtualizer id", VEK_PARAM_OSSIA_HPEQ_CFG, hpeq, VEK_ERR_INVALID_ARG},
+        {"bass speaker, all-pass bits 0", VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS, speaker(0, 1), VEK_ERR_INVALID_ARG},
+        {"bass speaker, all-pass bits 32", VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS, speaker(32, 1), VEK_ERR_INVALID_ARG},
+        {"bass speaker, gain bits 0", VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS, speaker(1, 0), VEK_ERR_INVALID_ARG},
+        {"bass speaker, gain bits 32", VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS, speaker(31, 32), VEK_ERR_INVALID_ARG},
     };
     for (int shadow = 0; shadow <= 1; ++shadow) {
         ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32, shadow), 0);
@@ -329,6 +343,14 @@ TEST(PostmixApi, RecordsAreCheckedAgainstTheirSlotBeforeTheyAreRecorded) {
             std::vector<std::uint8_t> before(a.slot()->params, a.slot()->params + sizeof(VEK_TovraPostmixParams));
             EXPECT_EQ(VEK_TovraPostmix_API_SetParam(a.h, r.id, r.rec.data()), r.result) << r.what;
             EXPECT_EQ(std::memcmp(before.data(), a.slot()->params, before.size()), 0) << r.what;
+        }
+        // The bit counts at both ends of their range are taken and recorded.
+        for (const auto& rec : {speaker(1, 31), speaker(31, 1)}) {
+            EXPECT_EQ(VEK_TovraPostmix_API_SetParam(a.h, VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS, rec.data()), 0) << shadow;
+            EXPECT_EQ(std::memcmp(a.slot()->params + offsetof(VEK_TovraPostmixParams, gravoCustomSpeakerCoefs),
+                                  rec.data(), rec.size()),
+                      0)
+                << shadow;
         }
     }
 }

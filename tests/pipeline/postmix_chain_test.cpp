@@ -25,6 +25,26 @@ void fill_inputs(Planes& pl, int channels, int frame, float amplitude = 0.05f) {
                                                0.7f * static_cast<float>(frame));
 }
 
+// The re-layout ahead of the virtualizer and of the loudspeaker downmix, in double: a
+// centre surround split into the surround pair (0.707 each) below six channels, into the
+// rear pair (0.707 each) with the surround pair moved to the sides from six on; three to
+// five channels read as 5.1. v holds the channels by mask bit (C, L, R, Ls, Rs, LFE, Cs,
+// rear pair, side pair); returns the layout they are then read as.
+std::uint32_t upmixed(double v[11], std::uint32_t mask) {
+    const int nch = __builtin_popcount(mask);
+    if (mask & 0x40) {
+        if (nch < 6) {
+            v[3] = v[4] = 0.707 * v[6];
+            return 0x3f;
+        }
+        v[9] = v[3];
+        v[10] = v[4];
+        v[7] = v[8] = 0.707 * v[6];
+        return (mask & 0x20) ? 0x7a7 : 0x787;
+    }
+    return nch >= 3 && nch <= 5 ? 0x3f : mask;
+}
+
 void set_bypass(VEK_TovraPostmix* p, std::uint32_t mode) {
     ASSERT_EQ(VEK_TovraPostmix_SetBypassMode48kHz(p, mode), 0);
     ASSERT_EQ(p->effectiveBypassMode, mode);
@@ -176,6 +196,52 @@ TEST(PostmixChain, HeadphonePathAtDefaults) {
     }
 }
 
+// Layouts on headphones reach the virtualizer re-laid (three to five channels into the
+// 5.1 slots, six or more with a centre surround into the 7.1 slots). At the defaults the
+// virtualizer's fallback downmix follows (C 0.7071, L or R 1, a surround, rear or side
+// channel 0.7071 on its side, the LFE dropped), x16, then a delay of one limiter block.
+TEST(PostmixChain, HeadphoneLayoutsAreUpMixedThenMixedDown) {
+    const std::uint32_t masks[] = {0x46, 0x47, 0x4f, 0x67, 0x37, 0x1f, 0x5f, 0x7f, 0x3f, 0x7a7};
+    for (std::uint32_t mask : masks) {
+        SCOPED_TRACE(mask);
+        PostmixCore c;
+        ASSERT_EQ(VEK_TovraPostmix_SetOutputDevice(c.p, 1), 0);
+        ASSERT_EQ(VEK_TovraPostmix_SetDcCutEnable(c.p, 0), 0);
+        const int nch = __builtin_popcount(mask);
+        const std::size_t delay = static_cast<std::size_t>(kVekLimiterConstants48k.blockLength);
+        std::vector<double> want[2];
+        std::vector<float> got[2];
+        Planes pl(512);
+        for (int frame = 0; frame < 2; ++frame) {
+            fill_inputs(pl, nch, frame, 0.01f);
+            for (std::size_t i = 0; i < 512; ++i) {
+                // Slots by mask bit: C, L, R, Ls, Rs, LFE, Cs, rear pair, side pair.
+                double v[11] = {};
+                int e = 0;
+                for (int b = 0; b < 11; ++b)
+                    if (mask >> b & 1u) v[b] = pl.in[e++][i];
+                const std::uint32_t laid = upmixed(v, mask);
+                const double h = 0.70710677;
+                const double left[11] = {h, 1, 0, h, 0, 0, h, h, 0, h, 0};
+                const double right[11] = {h, 0, 1, 0, h, 0, h, 0, h, 0, h};
+                double l = 0, r = 0;
+                for (int b = 0; b < 11; ++b)
+                    if (laid >> b & 1u) {
+                        l += left[b] * v[b];
+                        r += right[b] * v[b];
+                    }
+                want[0].push_back(16.0 * l);
+                want[1].push_back(16.0 * r);
+            }
+            ASSERT_EQ(VEK_TovraPostmix_Process(c.p, pl.in, pl.out, nch, mask, 512, c.ws()), 0);
+            for (int s = 0; s < 2; ++s) got[s].insert(got[s].end(), pl.out[s], pl.out[s] + 512);
+        }
+        for (int s = 0; s < 2; ++s)
+            for (std::size_t i = 0; i < got[s].size(); ++i)
+                ASSERT_NEAR(got[s][i], i < delay ? 0.0 : want[s][i - delay], 1e-6) << s << " " << i;
+    }
+}
+
 // The gain reaches both sides, and each side runs its own active EQ: the left one here
 // at input gain 1/2, the right one at 1/4 (identity filters, so each is a pure scale).
 TEST(PostmixChain, GainAndEachSidesOwnActiveEq) {
@@ -208,7 +274,10 @@ TEST(PostmixChain, LoudspeakerPathAtDefaults) {
         std::int32_t nch;
         std::uint32_t mask;
     };
-    const Case cases[] = {{2, 0x6}, {1, 0x1}, {6, 0x3f}, {8, 0x7a7}, {5, 0x1f}};
+    // With a centre surround: 4 and 5 channels into the 5.1 slots, 6 (no LFE) and 7 into
+    // the 7.1 slots.
+    const Case cases[] = {{2, 0x6},  {1, 0x1},  {6, 0x3f}, {8, 0x7a7}, {5, 0x1f},
+                          {4, 0x47}, {5, 0x67}, {6, 0x5f}, {7, 0x7f}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.mask);
         PostmixCore c;
@@ -231,14 +300,16 @@ TEST(PostmixChain, LoudspeakerPathAtDefaults) {
                 } else if (k.nch == 2) {
                     l = slot[1];
                     r = slot[2];
-                } else if (k.mask == 0x7a7) {  // C L R LFE, rear pair, side pair: above 6 channels
+                } else {
+                    const std::uint32_t laid = upmixed(slot, k.mask);
                     const double f = slot[0] + slot[5];
-                    l = 0.902 * (slot[1] + slot[7] + slot[9]) + 0.638 * f;
-                    r = 0.902 * (slot[2] + slot[8] + slot[10]) + 0.638 * f;
-                } else {  // 5.0 and 5.1: the surrounds stand in for the rear pair
-                    const double f = slot[0] + slot[5];
-                    l = slot[1] + slot[3] + 0.707 * f;
-                    r = slot[2] + slot[4] + 0.707 * f;
+                    if (__builtin_popcount(laid) > 6) {  // C L R (LFE), rear pair, side pair
+                        l = 0.902 * (slot[1] + slot[7] + slot[9]) + 0.638 * f;
+                        r = 0.902 * (slot[2] + slot[8] + slot[10]) + 0.638 * f;
+                    } else {  // 5.0 and 5.1: the surrounds stand in for the rear pair
+                        l = slot[1] + slot[3] + 0.707 * f;
+                        r = slot[2] + slot[4] + 0.707 * f;
+                    }
                 }
                 wantL.push_back(16.0 * suiteGain * l);
                 wantR.push_back(16.0 * suiteGain * r);

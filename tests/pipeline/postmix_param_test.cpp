@@ -3,10 +3,13 @@
 // double precision, sign scrambling, storage and filter re-initialisation).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "effects/common/bix_aeq.h"
@@ -27,6 +30,22 @@ void expect_close(float got, double want, const char* what, int k) {
     EXPECT_NEAR(got, want, 4e-7 * std::fabs(want) + 1e-30) << what << " " << k;
 }
 
+// Feedback words {a1, a2} of a stable section at word length iwl of a bits-wide set: a
+// pole pair of radius up to 0.9 (|a1| under 1 where the word length holds no more), or
+// no feedback where the word length is too coarse to hold that pair stably.
+std::pair<std::int32_t, std::int32_t> stable_feedback(std::mt19937& rng, int bits, int iwl) {
+    std::uniform_real_distribution<double> radius(0.0, 0.9), angle(0.0, 3.14159265358979);
+    const double r = radius(rng);
+    double a1 = 2.0 * r * std::cos(angle(rng));
+    const double a2 = -r * r;
+    if (iwl == 1) a1 = std::clamp(a1, -0.99, 0.99);
+    const double div = std::ldexp(1.0, bits - iwl) - 1.0;
+    const auto w1 = static_cast<std::int32_t>(a1 * div), w2 = static_cast<std::int32_t>(a2 * div);
+    const double q1 = w1 / div, q2 = w2 / div;
+    if (!(std::fabs(q2) < 0.999 && std::fabs(q1) < 0.999 * (1.0 - q2))) return {0, 0};
+    return {w1, w2};
+}
+
 TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
     // The identity section and gain at iwl 1.
     std::int32_t set[21] = {2, 1, 2147483647, 0, 0, 0, 0, 1, 2147483647};
@@ -44,7 +63,7 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
     EXPECT_EQ(VEK_TovraPostmix_ConvertHPFCustomCoeff(nullptr, set), 0);
     EXPECT_EQ(VEK_TovraPostmix_ConvertHPFCustomCoeff(dst, nullptr), 0);
 
-    // Random sets of every order, every word length.
+    // Random sets of every order, every word length (stable sections).
     std::mt19937 rng(3);
     std::uniform_int_distribution<std::int32_t> word(INT32_MIN, INT32_MAX);
     std::uniform_int_distribution<int> iwl(1, 31);
@@ -54,16 +73,29 @@ TEST(PostmixCustomSets, HighPassConvertsAsTheFixedPointDefinitionSays) {
         for (int j = 0; j <= k; ++j) {
             s[1 + 6 * j] = iwl(rng);
             for (int c = 1; c < (j < k ? 6 : 2); ++c) s[1 + 6 * j + c] = word(rng);  // the gain: one word
+            if (j < k) std::tie(s[5 + 6 * j], s[6 + 6 * j]) = stable_feedback(rng, 32, s[1 + 6 * j]);
         }
         ASSERT_EQ(VEK_TovraPostmix_ConvertHPFCustomCoeff(dst, s), 1);
         for (int j = 0; j < k; ++j)
             for (int c = 0; c < 5; ++c) expect_close(dst[1 + 5 * j + c], fixed(s[2 + 6 * j + c], 32, s[1 + 6 * j]), "coef", c);
         expect_close(dst[1 + 5 * k], fixed(s[2 + 6 * k], 32, s[1 + 6 * k]), "gain", n);
+        // Every order up to the largest, 6, is accepted through the family and stored.
+        Api a;
+        ASSERT_EQ(VEK_TovraPostmix_API_SetParam(a.h, VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, s), 0) << n;
+        EXPECT_EQ(a.core()->customHpf.order, n);
+        EXPECT_EQ(std::memcmp(a.core()->customHpf.coefs, dst + 1, 4 * (5 * std::size_t(k) + 1)), 0) << n;
     }
 }
 
+std::int16_t i16_at(const std::vector<std::uint8_t>& b, std::size_t at) {
+    std::int16_t v;
+    std::memcpy(&v, b.data() + at, 2);
+    return v;
+}
+
 // A 16-bit set: i32 order, then groups of i16 words at the given byte offsets: a word
-// length and five coefficients, or (gain groups) a word length and the gain.
+// length and five coefficients (the feedback pair of a stable section), or (gain groups)
+// a word length and the gain.
 struct Group {
     std::size_t at;
     bool gain;
@@ -78,14 +110,13 @@ std::vector<std::uint8_t> sixteen_bit_set(std::size_t bytes, std::int32_t order,
         postmix_test::put<std::int16_t>(b, g.at, static_cast<std::int16_t>(iwl(rng)));
         for (int c = 1; c < (g.gain ? 2 : 6); ++c)
             postmix_test::put<std::int16_t>(b, g.at + 2 * std::size_t(c), static_cast<std::int16_t>(word(rng)));
+        if (!g.gain) {
+            const auto [a1, a2] = stable_feedback(rng, 16, i16_at(b, g.at));
+            postmix_test::put<std::int16_t>(b, g.at + 8, static_cast<std::int16_t>(a1));
+            postmix_test::put<std::int16_t>(b, g.at + 10, static_cast<std::int16_t>(a2));
+        }
     }
     return b;
-}
-
-std::int16_t i16_at(const std::vector<std::uint8_t>& b, std::size_t at) {
-    std::int16_t v;
-    std::memcpy(&v, b.data() + at, 2);
-    return v;
 }
 
 TEST(PostmixCustomSets, SixteenBitSetsConvertAtTheirFixedPlaces) {
@@ -182,7 +213,8 @@ TEST(PostmixCustomSets, ScramblingTwiceRestoresEveryWord) {
 }
 
 // An active-EQ block: both channels with an IIR part of the given order and a FIR part of
-// order fir[ch] (0: none), random words at valid word lengths, positive gains.
+// order fir[ch] (0: none), random words at valid word lengths (stable sections), positive
+// gains.
 std::vector<std::int32_t> aeq_block(const int order[2], const int fir[2], std::uint32_t seed) {
     std::vector<std::int32_t> b(672, 0);
     std::mt19937 rng(seed);
@@ -195,6 +227,7 @@ std::vector<std::int32_t> aeq_block(const int order[2], const int fir[2], std::u
         for (int j = 0; j <= k && order[ch] > 0; ++j) {
             c[2 + 6 * j] = iwl(rng);
             for (int w = 1; w < 6; ++w) c[2 + 6 * j + w] = word(rng);
+            if (j < k) std::tie(c[2 + 6 * j + 4], c[2 + 6 * j + 5]) = stable_feedback(rng, 32, c[2 + 6 * j]);
         }
         if (order[ch] > 0) c[2 + 6 * k + 1] = std::abs(word(rng)) + 1;
         if (fir[ch] > 0) {
@@ -248,6 +281,13 @@ TEST(PostmixCustomSets, OrdersAndWordLengthsOutOfRangeStoreNothing) {
         b[word] = v;
         return b;
     };
+    // With a left FIR of order 4: its tap word length at word 76, its gain's at 78 + 4.
+    const int fir[2] = {4, 0};
+    auto aeqFir = [&](int word, std::int32_t v) {
+        auto b = aeq_block(ok, fir, 1);
+        b[word] = v;
+        return b;
+    };
     const Row rows[] = {
         {"high-pass order 7", VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, {7}},
         {"high-pass order -1", VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, {-1}},
@@ -261,6 +301,10 @@ TEST(PostmixCustomSets, OrdersAndWordLengthsOutOfRangeStoreNothing) {
         {"active EQ FIR order 129", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq(1, 129)},
         {"active EQ FIR order 300", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq(1, 300)},
         {"active EQ section iwl 0", VEK_PARAM_AEQ_CUSTOM_COEFS, aeq(2, 0)},
+        {"active EQ FIR tap iwl 0", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(76, 0)},
+        {"active EQ FIR tap iwl 32", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(76, 32)},
+        {"active EQ FIR gain iwl 0", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(82, 0)},
+        {"active EQ FIR gain iwl 32", VEK_PARAM_AEQ_CUSTOM_COEFS, aeqFir(82, 32)},
     };
     for (const Row& r : rows) {
         Api a;
