@@ -45,6 +45,8 @@ TEST(HostToolAlignment, ClicksComeOutAtTheFramesTheyWentIn) {
         {"loudspeakers, direct mode", 48000, 2, " --buffer-latency 0 --frames 700"},
         {"loudspeakers, buffer latency 1", 48000, 2, " --buffer-latency 1 --frames 100"},
         {"loudspeakers, buffer latency 1024", 48000, 2, " --buffer-latency 1024"},
+        {"loudspeakers, volume-aware EQ", 48000, 2, " --premix-vol-eq-mode VolumeAwareEQ"},
+        {"headphones, volume-aware EQ", 48000, 2, headphones + " --premix-vol-eq-mode VolumeAwareEQ"},
         {"loudspeakers, personal EQ", 48000, 2, " --postmix-personal-eq-mode PersonalEQ"},
         {"loudspeakers, levelling and suite", 48000, 2, " --set HALDEN_ENABLE=1 --set PLENA_ENABLE=1"},
         {"loudspeakers, mono", 48000, 1, ""},
