@@ -162,6 +162,7 @@ TEST(HostTool, BadInputsFailCleanly) {
     write_file(good, 2, 48000, 1000);
     write_file(s.path("slow.wav"), 2, 22050, 1000);
     std::ofstream(s.path("text.wav")) << "not a sound file\n";
+    std::ofstream(s.path("empty.wav")).flush();
     const std::string out = s.path("out.wav");
     struct Case {
         std::string args;
@@ -171,6 +172,8 @@ TEST(HostTool, BadInputsFailCleanly) {
     const Case cases[] = {
         {s.path("missing.wav") + " " + out, 3, "cannot read"},
         {s.path("text.wav") + " " + out, 3, "cannot read"},
+        {s.path("empty.wav") + " " + out, 3, "is empty"},
+        {"--sample-format pcm8 " + good + " " + out, 2, "unsupported sample format"},
         {s.path("slow.wav") + " " + out, 3, "sample rate"},
         {"--tovra-premix-stream-gain 50000 " + good + " " + out, 2, "out of range"},
         {"--tovra-premix-stream-gain loud " + good + " " + out, 2, "not a number"},

@@ -235,6 +235,10 @@ int open_input(Input* in, const std::string& path) {
         report("cannot read %s: it is a directory", in->name.c_str());
         return kInput;
     }
+    if (S_ISREG(st.st_mode) && st.st_size == 0) {
+        report("cannot read %s: it is empty", in->name.c_str());
+        return kInput;
+    }
     if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) {
         in->file = sf_open_fd(in->fd, SFM_READ, &in->info, SF_FALSE);
     } else {
