@@ -213,6 +213,14 @@ TEST(HostToolOptions, SetReachesWhatTheCatalogueLeavesOut) {
         ASSERT_EQ(r.code, 0) << c << ": " << r.err;
         EXPECT_FALSE(same_samples(s.path("default.wav"), s.path("set.wav"))) << c << " changed nothing";
     }
+    // The premix's master volume is what the stream gain makes it: a value given changes
+    // nothing, and the host says so.
+    const std::string eq = "--quiet --sample-format float --premix-vol-eq-mode VolumeAwareEQ ";
+    ASSERT_EQ(run(s, eq + input + " " + s.path("eq.wav")).code, 0);
+    const Result mv = run(s, eq + "--set PREMIX_VOLUME_EQ_MASTERVOLUME=-600 " + input + " " + s.path("mv.wav"));
+    ASSERT_EQ(mv.code, 0) << mv.err;
+    EXPECT_NE(mv.err.find("not used"), std::string::npos) << mv.err;
+    EXPECT_TRUE(same_samples(s.path("eq.wav"), s.path("mv.wav")));
     ASSERT_EQ(run(s, "--quiet --set halden-enable=1 " + input + " " + s.path("a.wav")).code, 0);
     ASSERT_EQ(run(s, "--quiet --set 0x100150b0=1 " + input + " " + s.path("b.wav")).code, 0);
     EXPECT_TRUE(same_samples(s.path("a.wav"), s.path("b.wav")));

@@ -98,10 +98,10 @@ void print_help(std::FILE* f) {
         "writes standard output, whatever the format; a stream of unknown length is read to\n"
         "its end.\n"
         "\n"
-        "OUTPUT: a file is written beside itself under a temporary name and renamed into\n"
-        "place when everything succeeded (an existing file keeps its mode); a symbolic link\n"
-        "is written through to its target; a device or FIFO is written straight. SIGINT,\n"
-        "SIGTERM and SIGHUP remove the temporary file.\n"
+        "OUTPUT: a regular file is written under a temporary name beside it and renamed\n"
+        "into place when everything succeeded (an existing file keeps its mode); a\n"
+        "symbolic link is written through to its target; a device or FIFO is written\n"
+        "straight. SIGINT, SIGTERM and SIGHUP remove the temporary file.\n"
         "\n"
         "Host options:\n"
         "  -h, --help             this text\n"
@@ -258,6 +258,8 @@ int set_param(void* h, std::uint32_t id, const void* value, const std::string& w
                r == VEK_WARN_UNKNOWN_PARAM ? "not used by the pipeline"
                : r == VEK_WARN_READ_ONLY   ? "read-only, left as it is"
                                            : "not applied now");
+    else if (id == VEK_PARAM_PREMIX_VOLUME_EQ_MASTERVOLUME_I32)
+        report("note: %s: not used: the premix sets it from the stream gain", what.c_str());
     return kOk;
 }
 
