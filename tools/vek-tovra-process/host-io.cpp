@@ -451,7 +451,8 @@ int inspect_output(Output* out, const std::string& path) {
 int open_output(Output* out, SF_INFO* info, std::int64_t frames) {
     if (out->kind != OutputKind::Straight) {
         const std::string dir = directory_of(out->target);
-        std::string pattern = dir + "/." + base_of(out->target) + ".partial-XXXXXX";
+        // The temporary name stays within a file name's length whatever the output's.
+        std::string pattern = dir + "/." + base_of(out->target).substr(0, 200) + ".partial-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         int fd;
