@@ -62,7 +62,6 @@ struct Output {
     std::string temp;      // the temporary file, while it exists
     bool streamHeader = false;      // a WAV header written by the host, then raw samples
     std::int64_t promisedBytes = -1; // the data length that header gives; -1 for none
-    std::int64_t dataBytes = 0;      // raw sample bytes written after it
 
     Output() = default;
     ~Output();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <vector>
 
 namespace vekhost {
@@ -11,10 +10,6 @@ namespace {
 
 // Speakers of the file convention, in their storage order.
 enum Speaker : int { FL, FR, FC, LFE, BL, BR, BC, SL, SR, kSpeakers, kNotTaken = -1, kUnknown = -2, kMono = -3 };
-
-constexpr const char* kBitNames[11] = {"centre",          "left",      "right",      "surround left",
-                                       "surround right",  "LFE",       "centre surround", "rear left",
-                                       "rear right",      "side left", "side right"};
 
 // The file convention's layout for a channel count, as a library mask.
 constexpr VEK_TovraChannelMask kDefaultMask[9] = {0, 0x1, 0x6, 0x7, 0x1e, 0x1f, 0x3f, 0x7f, 0x7a7};
@@ -173,35 +168,6 @@ Layout layout_of_file(SNDFILE* file, std::int32_t channels) {
     std::sort(byBit.begin(), byBit.end());
     for (std::size_t k = 0; k < byBit.size(); ++k) l.fileChannel[k] = byBit[k].second;
     return l;
-}
-
-std::string describe_layout(VEK_TovraChannelMask mask) {
-    std::string s;
-    switch (mask) {
-        case 0x1: s = "mono"; break;
-        case 0x6: s = "stereo"; break;
-        case 0x7: s = "3.0"; break;
-        case 0x1e: s = "quad"; break;
-        case 0x1f: s = "5.0"; break;
-        case 0x3f: s = "5.1"; break;
-        case 0x7f: s = "6.1"; break;
-        case 0x787: s = "7.0"; break;
-        case 0x7a7: s = "7.1"; break;
-        default: {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "mask 0x%llx", static_cast<unsigned long long>(mask));
-            s = buf;
-        }
-    }
-    s += " (";
-    bool first = true;
-    for (int b = 0; b < 11; ++b)
-        if ((mask >> b) & 1) {
-            if (!first) s += ", ";
-            s += kBitNames[b];
-            first = false;
-        }
-    return s + ")";
 }
 
 }  // namespace vekhost

@@ -38,7 +38,4 @@ Layout layout_of_file(SNDFILE* file, std::int32_t channels);
 // The layout of a library mask whose channels a file stores in the file convention.
 Layout layout_of_mask(VEK_TovraChannelMask mask);
 
-// "5.1 (centre, left, right, surround left, surround right, LFE)" and the like.
-std::string describe_layout(VEK_TovraChannelMask mask);
-
 }  // namespace vekhost

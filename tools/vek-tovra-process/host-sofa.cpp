@@ -52,8 +52,6 @@ std::string sofa_error(int err) {
 
 }  // namespace
 
-double speaker_azimuth(int bit) { return bit >= 0 && bit < 11 ? kAzimuth[bit] : 0.0; }
-
 int load_sofa(void* h, const std::string& path, VEK_TovraChannelMask mask, std::int32_t rate) {
 #ifndef VEK_HAVE_MYSOFA
     (void)h;

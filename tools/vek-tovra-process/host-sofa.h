@@ -9,12 +9,10 @@
 
 namespace vekhost {
 
-// The azimuth (degrees, counter-clockwise from the front) at which the host places the
-// loudspeaker of library mask bit b (0..10); the LFE (bit 5) has no position.
-double speaker_azimuth(int bit);
-
-// Loads the responses of the positions of mask (bits 0..10 without the LFE) at rate from
-// path into bank 0 of the pipeline h. 0, or an exit code after a message.
+// Loads the responses of the positions of mask (bits 0..10; the LFE has none and is left
+// out) at rate from path into bank 0 of the pipeline h. The loudspeakers stand at the
+// azimuths of their layouts: front pair 30 degrees, surround pair 110, rear pair 150, side
+// pair 90, centre surround 180. 0, or an exit code after a message.
 int load_sofa(void* h, const std::string& path, VEK_TovraChannelMask mask, std::int32_t rate);
 
 }  // namespace vekhost
