@@ -7,109 +7,11 @@
 // This build has no host program (the tools are off, or libsndfile is missing).
 TEST(HostTool, NotBuilt) { GTEST_SKIP() << "vek-tovra-process not built (needs libsndfile: libsndfile1-dev)"; }
 #else
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <sndfile.h>
-
-#include "pipeline/api-range.h"
+#include "host_tool_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kTool = VEK_HOST_TOOL;
-
-struct Result {
-    int code;
-    std::string err, out;
-};
-
-// A scratch folder of the test's own, removed at the end.
-struct Scratch {
-    fs::path dir;
-    Scratch() {
-        dir = fs::temp_directory_path() / ("vek-host-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~Scratch() { fs::remove_all(dir); }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
-    // Every entry of the folder, hidden temporaries included.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> v;
-        for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
-        return v;
-    }
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-Result run(const Scratch& s, const std::string& args) {
-    const std::string err = s.path("stderr.txt"), out = s.path("stdout.txt");
-    const std::string cmd = std::string(kTool) + " " + args + " >" + out + " 2>" + err;
-    const int status = std::system(cmd.c_str());
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(err), slurp(out)};
-    fs::remove(err);
-    fs::remove(out);
-    return r;
-}
-
-// A test signal written with libsndfile: a few tones, 16-bit WAV unless told otherwise.
-void write_file(const std::string& path, int channels, int rate, std::int64_t frames,
-                int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    std::vector<float> buf(std::size_t(frames) * channels);
-    for (std::int64_t i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            buf[std::size_t(i) * channels + c] = 0.3f * std::sin(0.01f * float(i) * float(c + 1));
-    ASSERT_EQ(sf_writef_float(f, buf.data(), frames), frames);
-    sf_close(f);
-}
-
-SF_INFO read_info(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (f) sf_close(f);
-    else info.frames = -1;
-    return info;
-}
-
-// A command-line value that the catalogue gives as a record's default.
-std::string default_text(const vekPppApiInfoRecord* rec) {
-    const vekPppApiRangeRecord& r = *rec->range;
-    std::string one;
-    switch (r.kind) {
-        case VEK_PPP_API_RANGE_I32: one = std::to_string(r.u.i32.def); break;
-        case VEK_PPP_API_LIST_I32: one = std::to_string(r.u.listI32.def); break;
-        case VEK_PPP_API_LIST_I64: one = std::to_string(r.u.listI64.def); break;
-        default: return {};
-    }
-    std::string all = one;
-    for (int k = 1; k < r.count; ++k) all += "," + one;
-    return all;
-}
+using namespace host_test;
 
 TEST(HostTool, ProcessesARecordingEndToEnd) {
     Scratch s;
@@ -131,17 +33,15 @@ TEST(HostTool, ProcessesARecordingEndToEnd) {
         EXPECT_EQ(out.channels, 2);  // the postmix output is stereo
         EXPECT_EQ(out.format, in.format);
         EXPECT_NE(r.err.find("x real time"), std::string::npos) << r.err;
-        // Longer than a few seconds? Then a progress line was shown.
-        if (in.frames > 5 * in.samplerate) {
-            EXPECT_NE(r.err.find("100%"), std::string::npos) << r.err;
-        }
     }
-    // A file of more than a few seconds shows its progress.
+    // A file of more than a few seconds, with standard error in a file: no progress line
+    // (it goes to a terminal only), the summary line alone.
     const std::string longer = s.path("long.wav");
     write_file(longer, 2, 48000, 6 * 48000);
     const Result slow = run(s, longer + " " + s.path("long-out.wav"));
     ASSERT_EQ(slow.code, 0) << slow.err;
-    EXPECT_NE(slow.err.find("100%"), std::string::npos) << slow.err;
+    EXPECT_EQ(slow.err.find('%'), std::string::npos) << slow.err;
+    EXPECT_EQ(slow.err.find('\r'), std::string::npos) << slow.err;
     EXPECT_EQ(read_info(s.path("long-out.wav")).frames, 6 * 48000);
     // A chosen output format.
     const std::string flac = s.path("out.flac");
@@ -184,7 +84,7 @@ TEST(HostTool, IdentityBypassPassesTheSignalThrough) {
 // Room responses from a SOFA file for a 5.1 input on headphones: a front-left signal
 // reaches the left ear louder than the right.
 TEST(HostTool, LoadsRoomResponsesFromASofaFile) {
-    const std::string sofa = "/usr/share/libmysofa/MIT_KEMAR_normal_pinna.sofa";
+    const std::string sofa = kKemar;
     if (!fs::exists(sofa)) GTEST_SKIP() << sofa << " missing (Debian package libmysofa1)";
     Scratch s;
     const std::string input = s.path("in51.wav"), output = s.path("out.wav");
@@ -197,9 +97,9 @@ TEST(HostTool, LoadsRoomResponsesFromASofaFile) {
         ASSERT_NE(f, nullptr);
         std::vector<float> buf(6 * 24000, 0.0f);
         std::uint32_t seed = 5;
-        for (int i = 0; i < 24000; ++i) {  // noise on the front left (second channel of 5.1)
+        for (int i = 0; i < 24000; ++i) {  // noise on the front left (first channel of a 5.1 file)
             seed = seed * 1664525u + 1013904223u;
-            buf[6 * i + 1] = 0.2f * (float(seed >> 8) / 8388608.0f - 1.0f);
+            buf[6 * i] = 0.2f * (float(seed >> 8) / 8388608.0f - 1.0f);
         }
         ASSERT_EQ(sf_writef_float(f, buf.data(), 24000), 24000);
         sf_close(f);
@@ -223,7 +123,8 @@ TEST(HostTool, LoadsRoomResponsesFromASofaFile) {
     EXPECT_GT(el, 0.0);
     EXPECT_GT(el, 1.5 * er) << "left " << el << " right " << er;
     // A file that is not a SOFA file is refused before any output is written.
-    const Result bad = run(s, "--sofa " + input + " " + input + " " + s.path("none.wav"));
+    const Result bad = run(s, "--tovra-premix-output-device-mode Headphone --tovra-postmix-output-device-mode 1 --sofa " +
+                                  input + " " + input + " " + s.path("none.wav"));
     EXPECT_EQ(bad.code, 3) << bad.err;
     EXPECT_NE(bad.err.find("SOFA"), std::string::npos) << bad.err;
     EXPECT_FALSE(fs::exists(s.path("none.wav")));
@@ -233,13 +134,8 @@ TEST(HostTool, EveryCatalogueOptionTakesItsDefault) {
     Scratch s;
     const std::string input = s.path("in.wav"), output = s.path("out.wav");
     write_file(input, 2, 48000, 600);
-    const vekPppApiRecordHead* const* lists[] = {
-        vekPppTovraPremixApiInfoCommon, vekPppPremixVolEqApiInfo,       vekPppTovraPremixApiInfo,
-        vekPppTovraPostmixApiInfoCommon, vekPppPostmixPersonalEqApiInfo, vekPppTovraPostmixApiInfo,
-        vekPppOriel2ApiInfo,
-    };
     int tried = 0;
-    for (const auto* list : lists)
+    for (const auto* list : kCatalogueLists)
         for (std::size_t i = 1; list[i]; ++i) {
             const vekPppApiInfoRecord* rec = vekPppApiAsInfo(list[i]);
             if (!rec || rec->option[0] == '\0') continue;
@@ -266,6 +162,7 @@ TEST(HostTool, BadInputsFailCleanly) {
     write_file(good, 2, 48000, 1000);
     write_file(s.path("slow.wav"), 2, 22050, 1000);
     std::ofstream(s.path("text.wav")) << "not a sound file\n";
+    std::ofstream(s.path("empty.wav")).flush();
     const std::string out = s.path("out.wav");
     struct Case {
         std::string args;
@@ -275,6 +172,8 @@ TEST(HostTool, BadInputsFailCleanly) {
     const Case cases[] = {
         {s.path("missing.wav") + " " + out, 3, "cannot read"},
         {s.path("text.wav") + " " + out, 3, "cannot read"},
+        {s.path("empty.wav") + " " + out, 3, "is empty"},
+        {"--sample-format pcm8 " + good + " " + out, 2, "unsupported sample format"},
         {s.path("slow.wav") + " " + out, 3, "sample rate"},
         {"--tovra-premix-stream-gain 50000 " + good + " " + out, 2, "out of range"},
         {"--tovra-premix-stream-gain loud " + good + " " + out, 2, "not a number"},

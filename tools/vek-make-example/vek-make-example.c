@@ -3,6 +3,7 @@
  * a first run of vek-tovra-process.
  *
  *   vek-make-example OUTPUT [SECONDS]
+ *   vek-make-example --help
  *
  * 48 kHz, two channels, SECONDS seconds (default 3, at most 60). The left channel holds a
  * 440 Hz tone, the right channel a 660 Hz tone, both at -12 dBFS under a slow level swell,
@@ -14,15 +15,32 @@
 #include <sndfile.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #define RATE 48000
 #define BLOCK 4800
 
+static void usage(FILE* f) {
+    fprintf(f,
+            "usage: vek-make-example OUTPUT [SECONDS]\n"
+            "\n"
+            "Writes SECONDS seconds (default 3, at most 60) of a 16-bit stereo test signal at\n"
+            "48 kHz to the WAV file OUTPUT: 440 Hz on the left and 660 Hz on the right under a\n"
+            "slow swell, and a sweep from 40 Hz to 16 kHz. Exit codes: 0 success, 2 a bad\n"
+            "command line, 4 an output that cannot be written.\n");
+}
+
 int main(int argc, char** argv) {
     const double pi = 3.14159265358979323846;
     double seconds = 3.0;
-    if (argc < 2 || argc > 3) {
-        fprintf(stderr, "usage: vek-make-example OUTPUT [SECONDS]\n");
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+        usage(stdout);
+        return 0;
+    }
+    /* A name that begins with "-" is an option this program does not have ("./-x" writes
+     * a file named -x). */
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+        usage(stderr);
         return 2;
     }
     if (argc == 3) {
