@@ -136,14 +136,35 @@ std::int32_t default_fade_lengths(VEK_TovraApiSlot* s) {
     return vek_flib_fader_f32_set_fade_out_length(s->fader, kDefaultFadeFrames, kVekApiFrame);
 }
 
+// Every plane of workOut carries silence (the frame handed out next is silent).
+void silence_out(VEK_TovraApiObject* a) {
+    for (float* plane : a->workOut) std::fill_n(plane, kVekApiFrame, 0.0f);
+    a->outDefined = 8;
+}
+
+// The first nout planes of workOut hold the frame handed out next or silence: those the
+// frame was not made with are cleared, once (they stay so until the next frame).
+void define_out(VEK_TovraApiObject* a, std::int32_t nout) {
+    for (std::int32_t c = std::max(a->outDefined, 0); c < std::min(nout, 8); ++c)
+        std::fill_n(a->workOut[c], kVekApiFrame, 0.0f);
+    a->outDefined = std::max(a->outDefined, nout);
+}
+
+// Points the re-blocking buffer at nin input and nout output planes of the current plane
+// sets, keeping its position. An output plane it hands out carries silence where the
+// frame in it was made with fewer channels.
+std::int32_t point_io(VEK_TovraApiObject* a, std::int32_t nin, std::int32_t nout) {
+    define_out(a, nout);
+    return VEKIOBufferCfgParamsReset(&a->io, nin, nout, a->workIn, a->workOut);
+}
+
 // Sets the re-blocking buffer up afresh (empty, buffered) for the current counts. The
 // plane sets keep their roles: the frame processed last lies in workOut (in the pipeline
 // that is either plane set, by the parity of the frames so far) and is the next one
 // handed out; with silence set, those planes are cleared and a frame of silence comes
 // out first, as after Initialize.
 std::int32_t reset_io(VEK_TovraApiObject* a, bool silence) {
-    if (silence)
-        for (float* plane : a->workOut) std::fill_n(plane, kVekApiFrame, 0.0f);
+    if (silence) silence_out(a);
     std::int32_t r = VEKIOBufferInitialize(&a->io, a->ioInCur, a->ioOutCur, a->ioInBase, a->ioOutBase, kVekApiFrame);
     if (r < 0) return r;
     return vek_api_recount_io(a);
@@ -469,7 +490,7 @@ VEK_TovraApiSlot* vek_api_slot(void* h, std::int32_t k) {
 }
 
 std::int32_t vek_api_recount_io(VEK_TovraApiObject* a) {
-    return VEKIOBufferCfgParamsReset(&a->io, first_slot(a).inCh, last_slot(a).outCh, a->workIn, a->workOut);
+    return point_io(a, first_slot(a).inCh, last_slot(a).outCh);
 }
 
 void vek_api_refresh_layout(VEK_TovraApiSlot* s) {
@@ -887,19 +908,18 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
         if (r < 0) break;
         if (VEKIOBufferCheckValidFrame(&a->io)) {
             VEKIOBufferReset(&a->io);
+            // While the frame runs its planes belong to the chain: a layout that changes
+            // inside it re-points the buffer and clears nothing (what the buffer hands out
+            // is settled when the frame is done).
+            a->outDefined = 8;
             // Slot k reads src and writes dst; the next slot reads what it wrote.
             float** src = a->workIn;
             float** dst = a->workOut;
+            std::int32_t made = 0;  // the channels the last slot made the frame with
             for (std::int32_t k = 0; k < a->slotCount; ++k) {
                 VEK_TovraApiSlot* s = &a->slots[k];
                 if ((r = slot_frame(s, src, dst)) < 0) break;
-                if (k == a->slotCount - 1) {
-                    // Every plane beyond the stage's count carries silence: the outputs the
-                    // caller passed beyond it, and those a later widening of the layout
-                    // hands out before a frame has been processed with them (in the
-                    // pipeline they hold the premix input otherwise).
-                    for (std::int32_t c = s->outCh; c < 8; ++c) std::fill_n(dst[c], kVekApiFrame, 0.0f);
-                }
+                if (k == a->slotCount - 1) made = s->outCh;
                 // The step to the next slot runs on the frame as this slot made it, in the
                 // layout it made it in; a change that this slot releases at the bottom of
                 // its v-fade reaches the next slot with the next frame, as if it had been
@@ -913,9 +933,13 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
             if (r < 0) {
                 // A frame that failed part-way is not handed out: the calls that follow
                 // hand out silence in its place.
-                for (float* plane : a->workOut) std::fill_n(plane, kVekApiFrame, 0.0f);
+                silence_out(a);
                 break;
             }
+            // The frame's planes beyond its channel count hold what the chain did not write
+            // (in the pipeline, the premix input). They are cleared only when the buffer is
+            // to hand one out: below, or when a layout widens before the next frame.
+            a->outDefined = made;
             if (dst != a->workOut) {
                 // An odd number of swaps: the next frame is collected into the set just
                 // read, and the processed frame is handed out from the set just written.
@@ -930,9 +954,12 @@ std::int32_t vek_api_process(void* h, const void* const* in, std::int32_t inStri
                 // buffer still takes the caller's nin inputs and hands out its c0 outputs, no
                 // more (the caller gave only those pointers) and no fewer (each output gets
                 // defined samples).
-                (void)VEKIOBufferCfgParamsReset(&a->io, nin, c0, a->workIn, a->workOut);
+                (void)point_io(a, nin, c0);
                 recounted = true;
             }
+            // Outputs handed out beyond the frame's count (the caller's, after a narrowing
+            // within this call) carry silence.
+            define_out(a, static_cast<std::int32_t>(a->io.nout));
         }
         if ((r = VEKIOBufferCopyOutSamples(&a->io, outs, outStride, outFmt, kPlaneFmt)) < 0) break;
         if (remaining >= before) {  // no progress: stop rather than spin

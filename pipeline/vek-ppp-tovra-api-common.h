@@ -213,6 +213,11 @@ struct VEK_TovraApiObject {
     // Set while a frame runs between two slots: an input-mask change then leaves the
     // re-blocking buffer and the plane sets to the frame, which re-points them at its end.
     std::int32_t holdIo;
+    // The planes of workOut, from the first, that hold the frame handed out next as the
+    // chain made it, or silence; those beyond may hold anything (in the pipeline, the
+    // premix input). The buffer is never pointed at more output planes than these: a wider
+    // count first clears the planes it adds.
+    std::int32_t outDefined;
     VEK_TovraApiSlot slots[kVekApiMaxSlots];
     float* inPlanes[8];
     float* outPlanes[8];

@@ -533,6 +533,85 @@ TEST(ApiFrames, PremixLayoutReleasedInsideProcessEqualsTheChangeBetweenCalls) {
 
 namespace {
 
+// The same premix change with the postmix on the layout-keeping bypass (0x21), so that
+// the pipeline's output widens with the premix output from stereo to 5.1 as well. The
+// calls always pass eight outputs (the caller's count for a call is the one in force at
+// its start, so the widened channels come out from the first call after the release on):
+// every sample the pipeline hands out equals that of the same change made between calls,
+// on every channel, and the widened channels carry the processed 5.1 input, which the
+// postmix takes up in the middle of a call.
+TEST(ApiFrames, PremixLayoutReleasedInsideProcessWidensTheOutputAsTheChangeBetweenCalls) {
+    constexpr int kFrames = 16;
+    constexpr float kUnwritten = 1234.5f;
+    const Planes x = noise(6, kFrames * kN, 23, 0.5f);
+    // Two frames of signal, then the change and calls of call samples to the end; eight
+    // outputs each.
+    const auto stream = [&](Obj& o, std::int32_t call, Planes& y, int* changedAt) {
+        y.assign(8, std::vector<float>(std::size_t(kFrames) * kN, kUnwritten));
+        for (std::size_t at = 0; at < std::size_t(kFrames) * kN; at += at < 2 * kN ? kN : static_cast<std::size_t>(call)) {
+            if (at == 2 * kN) {
+                if (changedAt) {
+                    EXPECT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32, 1), 0);
+                } else {
+                    EXPECT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+                    EXPECT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+                    EXPECT_EQ(o.get(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32), 6);  // a v-fade armed
+                }
+            }
+            const void* ip[8];
+            void* op[8];
+            for (std::size_t c = 0; c < 8; ++c) {
+                ip[c] = x[std::min<std::size_t>(c, 5)].data() + at;
+                op[c] = y[c].data() + at;
+            }
+            const auto n = at < 2 * kN ? kN : std::min<std::int32_t>(call, kFrames * kN - static_cast<std::int32_t>(at));
+            EXPECT_EQ(o.f.process(o.h, ip, 1, VEK_PCM_FORMAT_F32, op, 1, VEK_PCM_FORMAT_F32, n), 0);
+            if (changedAt && *changedAt < 0 && at >= 2 * kN && o.get(VEK_PARAM_TOVRA_PREMIX_FADER_STATE_I32) == 2) {
+                EXPECT_GE(o.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);
+                *changedAt = static_cast<int>(at / kN);
+            }
+        }
+    };
+    Obj b(kPipeline);
+    ASSERT_EQ(b.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, 0x21), 0);
+    ASSERT_EQ(b.set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+    Planes yb;
+    int changedAt = -1;
+    stream(b, kN, yb, &changedAt);
+    ASSERT_GT(changedAt, 2);
+    ASSERT_EQ(b.outChannels(), 6);
+    int widened = 0;  // calls whose widened channels were compared
+    for (std::int32_t call : {kN, 2 * kN, 3 * kN, 700, 1100, 1500}) {
+        Obj a(kPipeline);
+        ASSERT_EQ(a.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, 0x21), 0);
+        ASSERT_EQ(a.set(VEK_PARAM_TOVRA_POSTMIX_FADER_IN_LENGTH_I32, 0), 0);
+        Planes ya;
+        stream(a, call, ya, nullptr);
+        EXPECT_EQ(a.outChannels(), 6);
+        int differ = 0, handedOut = 0;
+        for (std::size_t c = 0; c < 8; ++c)
+            for (std::size_t i = 0; i < std::size_t(kFrames) * kN; ++i) {
+                if (ya[c][i] == kUnwritten) continue;
+                handedOut += c >= 2;
+                differ += ya[c][i] != yb[c][i];
+            }
+        EXPECT_EQ(differ, 0) << "calls of " << call << ", changed after frame " << changedAt;
+        EXPECT_EQ(peak(ya, 2, 0, std::size_t(kFrames) * kN), peak(yb, 2, 0, std::size_t(kFrames) * kN));
+        for (std::size_t c = 6; c < 8; ++c) EXPECT_EQ(ya[c][0], kUnwritten) << c;
+        if (handedOut > 0) {
+            ++widened;
+            EXPECT_GT(peak(ya, 6, (kFrames - 2) * kN, kFrames * kN), 0.01f) << "calls of " << call;
+        }
+    }
+    EXPECT_EQ(widened, 6);
+}
+
+}  // namespace
+
+namespace {
+
 // A layout change from the full path to the layout-keeping bypass (5.1 in, stereo out
 // becomes 5.1 out) cleans the postmix core: after the frame processed before the switch,
 // silence in gives exact silence out on every channel, with nothing of the full path's
