@@ -235,10 +235,8 @@ std::int32_t VEK_Oriel2_GetBlockSize(void* inst) { return inst ? VEK_OK : VEK_ER
 std::int32_t vek_oriel2_delay(const void* inst, const std::int32_t* masterVolume) {
     const auto* o = static_cast<const VEK_Oriel2_Object*>(inst);
     if (!o || o->controls.mode != VolumeAwareEQ) return 0;
-    VEK_Oriel2_Working w = o->work;
-    if (masterVolume && in_range(*masterVolume, kMasterVolumeMin, kMasterVolumeMax))
-        w.masterVolumeDb = scaled(*masterVolume, 0.1);
-    return vek_oriel2_bass_delay(w);
+    const bool other = masterVolume && in_range(*masterVolume, kMasterVolumeMin, kMasterVolumeMax);
+    return vek_oriel2_bass_delay(o->work, other ? scaled(*masterVolume, 0.1) : o->work.masterVolumeDb);
 }
 
 // ---- setters ----------------------------------------------------------------------------

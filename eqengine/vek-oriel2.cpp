@@ -31,11 +31,10 @@ float shelf_index(float g) {
 
 int round_index(float v) { return static_cast<int>(std::floor(static_cast<double>(v + 0.5f))); }
 
-}  // namespace
-
-// The low-shelf entry for the current listening level and factors, 0..17.
-int vek_oriel2_select_low_shelf(const VEK_Oriel2_Working& w) {
-    const float L = 20.0f + (w.systemLevel + w.masterVolumeDb) - (w.drHeadroomDb + w.targetLevel);
+// The low-shelf entry, 0..17, for the listening level at the master volume masterVolumeDb
+// and the working factors.
+int low_shelf_at(const VEK_Oriel2_Working& w, float masterVolumeDb) {
+    const float L = 20.0f + (w.systemLevel + masterVolumeDb) - (w.drHeadroomDb + w.targetLevel);
     const float x = L < -51.0f ? 0.0f : (L > 0.0f ? 17.0f : (L + 51.0f) * 0.33333334f);
     const float lf = w.lfFactor;
     float idx;
@@ -54,8 +53,13 @@ int vek_oriel2_select_low_shelf(const VEK_Oriel2_Working& w) {
     return std::clamp(round_index(std::max(idx, cap)), 0, kLowShelfFlat);
 }
 
-std::int32_t vek_oriel2_bass_delay(const VEK_Oriel2_Working& w) {
-    return vek_oriel2_select_low_shelf(w) > kLastDcFedEntry ? kDelayPathSamples : 0;
+}  // namespace
+
+// The low-shelf entry for the current listening level and factors, 0..17.
+int vek_oriel2_select_low_shelf(const VEK_Oriel2_Working& w) { return low_shelf_at(w, w.masterVolumeDb); }
+
+std::int32_t vek_oriel2_bass_delay(const VEK_Oriel2_Working& w, float masterVolumeDb) {
+    return low_shelf_at(w, masterVolumeDb) > kLastDcFedEntry ? kDelayPathSamples : 0;
 }
 
 // The high-shelf row (shape) and column (gain) for a mode of 2 or 3.

@@ -52,8 +52,9 @@ void VEK_Oriel2_CalcPersonalization(VEK_Oriel2_Working* w);
 // Coefficient selection from the working values (vek-oriel2.cpp): the bass-shelf entry
 // 0..17, and the high-shelf row and column for mode 2 or 3.
 int vek_oriel2_select_low_shelf(const VEK_Oriel2_Working& w);
-// The delay of the volume-aware mode's output: the bass shelf that the working values
-// select reads the input through the two-sample delay path (the flatter shelves) or the
-// DC-removed input, which is not delayed (the stronger ones).
-std::int32_t vek_oriel2_bass_delay(const VEK_Oriel2_Working& w);
+// The delay of the volume-aware mode's output at the master volume masterVolumeDb (dB):
+// the bass shelf that the working values select at that volume reads the input through
+// the two-sample delay path (the flatter shelves) or the DC-removed input, which is not
+// delayed (the stronger ones).
+std::int32_t vek_oriel2_bass_delay(const VEK_Oriel2_Working& w, float masterVolumeDb);
 void vek_oriel2_select_high_shelf(const VEK_Oriel2_Working& w, std::int32_t mode, int* row, int* col);
