@@ -90,13 +90,15 @@ std::int32_t BIX_StdFxpFIRScramble(std::int32_t* set, std::int32_t firOrder, std
 // 0, or -10006 with nothing stored. ws: at least 5256 bytes (the active-EQ block is
 // copied and converted there; the caller's bytes are never modified).
 std::int32_t vek_postmix_set_hpf_custom(VEK_TovraPostmix* p, const void* set);
+std::int32_t vek_postmix_set_aeq_custom(VEK_TovraPostmix* p, const void* block, void* ws);
+std::int32_t vek_postmix_set_xover_custom(VEK_TovraPostmix* p, const void* set);
+std::int32_t vek_postmix_set_plena_hpf_custom(VEK_TovraPostmix* p, const void* set);
+
 // The checks the four setters apply before anything is stored, on their own: 0 for a set
-// the setter takes, -10006 for one it refuses. A waiting set (shadow mode) is checked with
-// these when it is recorded, so a check a setter applies belongs here.
+// the setter takes, -10006 for one it refuses. The API object runs them before anything
+// changes, for a set applied at once and for one that waits (shadow mode), so a check a
+// setter applies belongs here.
 std::int32_t vek_postmix_check_hpf_custom(const void* set);
 std::int32_t vek_postmix_check_aeq_custom(const void* block);
 std::int32_t vek_postmix_check_xover_custom(const void* set);
 std::int32_t vek_postmix_check_plena_hpf_custom(const void* set);
-std::int32_t vek_postmix_set_aeq_custom(VEK_TovraPostmix* p, const void* block, void* ws);
-std::int32_t vek_postmix_set_xover_custom(VEK_TovraPostmix* p, const void* set);
-std::int32_t vek_postmix_set_plena_hpf_custom(VEK_TovraPostmix* p, const void* set);
