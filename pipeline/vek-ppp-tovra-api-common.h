@@ -216,7 +216,8 @@ struct VEK_TovraApiObject {
     // The planes of workOut, from the first, that hold the frame handed out next as the
     // chain made it, or silence; those beyond may hold anything (in the pipeline, the
     // premix input). The buffer is never pointed at more output planes than these: a wider
-    // count first clears the planes it adds.
+    // count first clears the planes it adds. While a frame runs it is 8, so that a layout
+    // changed inside the frame clears none of the planes the chain is working on.
     std::int32_t outDefined;
     VEK_TovraApiSlot slots[kVekApiMaxSlots];
     float* inPlanes[8];
@@ -269,5 +270,7 @@ std::int32_t vek_api_reset_default_config(void* h);
 // re-blocking buffer at the object's channel counts.
 void vek_api_refresh_layout(VEK_TovraApiSlot* s);
 // Points the re-blocking buffer at the first slot's input count and the last slot's
-// output count over the current plane sets, keeping its position.
+// output count over the current plane sets, keeping its position. Between frames, the
+// output planes it now hands out beyond the count the frame in them was made with are
+// cleared first (see outDefined).
 std::int32_t vek_api_recount_io(VEK_TovraApiObject* a);
