@@ -590,19 +590,20 @@ TEST(ApiFrames, PremixLayoutReleasedInsideProcessWidensTheOutputAsTheChangeBetwe
         Planes ya;
         stream(a, call, ya, nullptr);
         EXPECT_EQ(a.outChannels(), 6);
-        int differ = 0, handedOut = 0;
+        int differ = 0, handedOut = 0, beyond = 0;
         for (std::size_t c = 0; c < 8; ++c)
             for (std::size_t i = 0; i < std::size_t(kFrames) * kN; ++i) {
                 if (ya[c][i] == kUnwritten) continue;
                 handedOut += c >= 2;
+                beyond += c >= 6;
                 differ += ya[c][i] != yb[c][i];
             }
         EXPECT_EQ(differ, 0) << "calls of " << call << ", changed after frame " << changedAt;
-        EXPECT_EQ(peak(ya, 2, 0, std::size_t(kFrames) * kN), peak(yb, 2, 0, std::size_t(kFrames) * kN));
-        for (std::size_t c = 6; c < 8; ++c) EXPECT_EQ(ya[c][0], kUnwritten) << c;
+        EXPECT_EQ(beyond, 0) << "calls of " << call;
         if (handedOut > 0) {
             ++widened;
-            EXPECT_GT(peak(ya, 6, (kFrames - 2) * kN, kFrames * kN), 0.01f) << "calls of " << call;
+            const Planes widenedChannels(ya.begin() + 2, ya.begin() + 6);
+            EXPECT_GT(peak(widenedChannels, 4, (kFrames - 2) * kN, kFrames * kN), 0.01f) << "calls of " << call;
         }
     }
     EXPECT_EQ(widened, 6);
