@@ -19,20 +19,31 @@
 //   - nothing is read or written past a block or into a stride gap (AddressSanitizer and
 //     the gap bytes);
 //   - a successful Process writes every output sample of every output channel in formats
-//     where a sentinel can tell (F32, I24_IN_I32, I16_IN_I32), and F32 output is finite
-//     (whatever was taken: every postmix path ends in the limiter, a clamp or a gain of
-//     its input), and within the ceiling of the postmix's last step in the configuration
-//     before and after the call: the limiter's 1/MV (MV the linear limiter master
-//     volume), the clamp's 1.0 on the full path with the limiter off; on a bypass path
-//     that skips the limiter it is bounded only while no record that may scale the signal
-//     beyond unity (taps of more than unit scale, a custom filter set) has been taken;
+//     where a sentinel can tell (F32, I24_IN_I32, I16_IN_I32), and F32 output is finite;
+//   - every frame handed out went through the whole chain: F32 output is within the
+//     ceiling of the postmix's last step in the configuration the frame was made under
+//     (those before and after the call, and, for the frame made before the call that the
+//     buffer hands out first, those of the call that made it): the limiter's 1/MV (MV the
+//     linear limiter master volume), the clamp's 1.0 on the full path with the limiter
+//     off, on a bypass path that skips the limiter (copies and gains, no record acts
+//     there) a loose bound of 10^5 times the recent input's peak (at least 1);
+//   - the planes beyond the channels a frame was made with carry silence: the first sample
+//     of a buffered call, which comes from the frame made before it, is 0 on every output
+//     channel beyond those (also when the layout has widened since);
+//   - after the default-configuration command the first 512 samples handed out (buffered)
+//     are silence, whatever the buffer held;
+//   - a custom coefficient set that is taken (now or to wait) has no section with a pole
+//     on or outside the unit circle (by its words, beyond their rounding);
 //   - a value set by id with shadow and trigger off reads back unchanged (for the ids
 //     stored as given);
 //   - the description and version texts are terminated within their 2048-byte buffer.
 //
 // Custom filter sets: most are built from stable poles; a set whose words are drawn raw
-// may describe an unstable filter, which the caller asked for: after one has been taken
-// the output is no longer held to the bound, only to finiteness.
+// may describe an unstable filter, which must be refused, or a stable one of any gain,
+// which acts only on the full path, where the limiter or the clamp bounds the output.
+//
+// The scripted seeds of corpus/postmix and corpus/pipeline are written by
+// stage_seeds.cpp, which draws as this driver draws: keep the two in step.
 #pragma once
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -41,6 +52,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -50,6 +63,17 @@
 #include "vek-tovra.h"
 
 namespace vek_fuzz_stage {
+
+// With VEK_FUZZ_TRACE set in the environment, the driver prints every SetParam and Process
+// call it makes to stderr (to see what a seed or a reproducer does).
+inline bool tracing() {
+    static const bool on = std::getenv("VEK_FUZZ_TRACE") != nullptr;
+    return on;
+}
+#define VEK_FUZZ_TRACE(...)                                          \
+    do {                                                             \
+        if (::vek_fuzz_stage::tracing()) std::fprintf(stderr, __VA_ARGS__); \
+    } while (0)
 
 using vek_fuzz::as_float;
 using vek_fuzz::CallerAudio;
@@ -84,9 +108,14 @@ struct Instance {
     std::unique_ptr<ExactBlock> mem, twinMem;
     void* h = nullptr;
     void* twin = nullptr;  // every call h gets, except the SetParam calls h refuses
-    // Cleared once a record that may scale the signal beyond unity (or a raw custom set)
-    // has been taken: the loose bound of the paths without a limiter no longer holds.
-    bool bounded = true;
+    // The frame that comes out first in the next call (buffered, it was made before): the
+    // bound it was made under (0: silence), the largest input magnitude it may hold, and
+    // the output channels it was made with (the planes beyond them are silence).
+    float pendingBound = 0.0f;
+    float recentPeak = 0.0f;
+    std::int32_t pendingChannels = 0;
+    // Samples still to come out as silence after the default-configuration command.
+    std::int32_t silentLeft = 0;
 
     std::int32_t get_i32(std::uint32_t id, void* of = nullptr) {
         ExactBlock v(4);
@@ -195,17 +224,15 @@ void fill_stream(FuzzedDataProvider& fdp, std::vector<std::uint8_t>& b, std::siz
 }
 
 // An exponent: mostly in the range a host uses, sometimes at or beyond the limits.
-std::int32_t exponent(FuzzedDataProvider& fdp, bool& loud) {
+std::int32_t exponent(FuzzedDataProvider& fdp) {
     static constexpr std::int32_t kEdge[] = {-31, -30, -1, 0, 14, 30, 31, 32767, -32768};
-    const std::int32_t e = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(15, 24) : fdp.PickValueInArray(kEdge);
-    if (e < 15) loud = true;
-    return e;
+    return fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(15, 24) : fdp.PickValueInArray(kEdge);
 }
 
 // A room-response record for bank `bank` (-1: any): the head, then the bytes it
 // describes. A head that describes no taps, or more than any bank could hold, comes
 // alone, so that only a reader of the head alone passes.
-std::vector<std::uint8_t> brir_record(FuzzedDataProvider& fdp, int bank, bool& loud) {
+std::vector<std::uint8_t> brir_record(FuzzedDataProvider& fdp, int bank) {
     std::vector<std::uint8_t> b(40, 0);
     const auto uuid = fdp.ConsumeBytes<std::uint8_t>(16);
     if (!uuid.empty()) std::memcpy(b.data(), uuid.data(), uuid.size());
@@ -242,14 +269,14 @@ std::vector<std::uint8_t> brir_record(FuzzedDataProvider& fdp, int bank, bool& l
     const std::uint64_t whole = 40ull + 4ull * n + 4ull * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(taps);
     if (whole > 40ull + 4 * 8 + 4 * 8 * 1024) return b;
     b.resize(whole, 0);
-    for (std::int32_t k = 0; k < 2 * n; ++k) put16(b, 40 + 2 * static_cast<std::size_t>(k), exponent(fdp, loud));
+    for (std::int32_t k = 0; k < 2 * n; ++k) put16(b, 40 + 2 * static_cast<std::size_t>(k), exponent(fdp));
     fill_stream(fdp, b, 40 + 4 * static_cast<std::size_t>(n), whole - 40 - 4 * static_cast<std::size_t>(n),
                 fdp.ConsumeIntegralInRange(0, 8));
     return b;
 }
 
 // A headphone-EQ record: the head, then the 2P taps it describes (P from -2 to 140).
-std::vector<std::uint8_t> hpeq_record(FuzzedDataProvider& fdp, bool& loud) {
+std::vector<std::uint8_t> hpeq_record(FuzzedDataProvider& fdp) {
     std::vector<std::uint8_t> b(28, 0);
     const auto uuid = fdp.ConsumeBytes<std::uint8_t>(16);
     if (!uuid.empty()) std::memcpy(b.data(), uuid.data(), uuid.size());
@@ -257,8 +284,8 @@ std::vector<std::uint8_t> hpeq_record(FuzzedDataProvider& fdp, bool& loud) {
     put32(b, 16, fdp.PickValueInArray(kRatesHp));
     const std::int32_t p = fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(-2, 140) : fdp.ConsumeIntegral<std::int32_t>();
     put32(b, 20, p);
-    put16(b, 24, exponent(fdp, loud));
-    put16(b, 26, exponent(fdp, loud));
+    put16(b, 24, exponent(fdp));
+    put16(b, 26, exponent(fdp));
     if (p < 1 || p > 140) return b;
     b.resize(28 + 4 * static_cast<std::size_t>(p), 0);
     fill_stream(fdp, b, 28, 4 * static_cast<std::size_t>(p), fdp.ConsumeIntegralInRange(0, 8));
@@ -320,12 +347,12 @@ std::int32_t custom_order(FuzzedDataProvider& fdp, std::int32_t max) {
 // A high-pass set: an order word (32-bit), then (order + 1)/2 sections and a gain pair of
 // `bits`-bit words. The output high-pass takes 32-bit words (12 + 24K bytes), the suite's
 // 16-bit ones (8 + 12K bytes); 4 bytes for order 0 or out of range.
-std::vector<std::uint8_t> hpf_set(FuzzedDataProvider& fdp, bool& raw, int bits) {
+std::vector<std::uint8_t> hpf_set(FuzzedDataProvider& fdp, int bits) {
     const std::int32_t n = custom_order(fdp, 6);
     std::vector<std::uint8_t> b(4, 0);
     put32(b, 0, n);
     if (n < 1 || n > 6) return b;
-    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    const bool raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
     const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
     const std::size_t section = 6 * static_cast<std::size_t>(bits) / 8;
     b.resize(4 + section * k + 2 * static_cast<std::size_t>(bits) / 8, 0);
@@ -335,12 +362,12 @@ std::vector<std::uint8_t> hpf_set(FuzzedDataProvider& fdp, bool& raw, int bits) 
 }
 
 // The suite's crossover: low-pass then high-pass sections, 36 + 12K bytes.
-std::vector<std::uint8_t> xover_set(FuzzedDataProvider& fdp, bool& raw) {
+std::vector<std::uint8_t> xover_set(FuzzedDataProvider& fdp) {
     const std::int32_t n = custom_order(fdp, 4);
     std::vector<std::uint8_t> b(4, 0);
     put32(b, 0, n);
     if (n < 1 || n > 4) return b;
-    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    const bool raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
     const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
     b.resize(36 + 12 * k, 0);
     for (std::size_t j = 0; j < k; ++j) {
@@ -353,9 +380,9 @@ std::vector<std::uint8_t> xover_set(FuzzedDataProvider& fdp, bool& raw) {
 }
 
 // The active-EQ block: two 1344-byte channel blocks, each an IIR part and a FIR part.
-std::vector<std::uint8_t> aeq_set(FuzzedDataProvider& fdp, bool& raw) {
+std::vector<std::uint8_t> aeq_set(FuzzedDataProvider& fdp) {
     std::vector<std::uint8_t> b(2688, 0);
-    raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    const bool raw = fdp.ConsumeIntegralInRange(0, 3) == 0;
     for (std::size_t c = 0; c < 2; ++c) {
         const std::size_t at = 1344 * c;
         const std::int32_t n = custom_order(fdp, 24);
@@ -382,20 +409,18 @@ std::vector<std::uint8_t> aeq_set(FuzzedDataProvider& fdp, bool& raw) {
 }
 
 // A bass speaker record: 104 bytes, both bit counts mostly in 1..31.
-std::vector<std::uint8_t> speaker_set(FuzzedDataProvider& fdp, bool& raw) {
+std::vector<std::uint8_t> speaker_set(FuzzedDataProvider& fdp) {
     std::vector<std::uint8_t> b(104, 0);
     if (fdp.ConsumeIntegralInRange(0, 5) == 0) return b;  // the cleared record
-    raw = true;  // the coefficient words are drawn raw
+    // The coefficient words are drawn raw.
     for (std::size_t w = 0; w < 24; ++w) put32(b, 8 + 4 * w, fdp.ConsumeIntegral<std::int32_t>() >> fdp.ConsumeIntegralInRange(0, 31));
     for (std::size_t w : {16u, 22u}) put32(b, 8 + 4 * w, fdp.ConsumeBool() ? fdp.ConsumeIntegralInRange(1, 31) : fdp.ConsumeIntegralInRange(-2, 40));
     return b;
 }
 
-// The variable record of an id (empty when the id takes none), and what taking it means.
+// The variable record of an id (empty when the id takes none).
 struct Rec {
     std::vector<std::uint8_t> bytes;
-    bool loud = false;  // may scale the signal beyond unity
-    bool raw = false;   // a custom set drawn raw
     bool any = false;
 };
 
@@ -406,19 +431,78 @@ Rec record_for(FuzzedDataProvider& fdp, std::uint32_t id) {
         case VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0:
         case VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1:
         case VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2:
-            r.bytes = brir_record(fdp, static_cast<int>(id - VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0), r.loud);
+            r.bytes = brir_record(fdp, static_cast<int>(id - VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0));
             break;
-        case VEK_PARAM_OSSIA_BRIR_CFG: r.bytes = brir_record(fdp, -1, r.loud); break;
+        case VEK_PARAM_OSSIA_BRIR_CFG: r.bytes = brir_record(fdp, -1); break;
         case VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ:
-        case VEK_PARAM_OSSIA_HPEQ_CFG: r.bytes = hpeq_record(fdp, r.loud); break;
-        case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, r.raw, 32); r.loud = true; break;
-        case VEK_PARAM_PLENA_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, r.raw, 16); r.loud = true; break;
-        case VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS: r.bytes = xover_set(fdp, r.raw); r.loud = true; break;
-        case VEK_PARAM_AEQ_CUSTOM_COEFS: r.bytes = aeq_set(fdp, r.raw); r.loud = true; break;
-        case VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS: r.bytes = speaker_set(fdp, r.raw); r.loud = true; break;
+        case VEK_PARAM_OSSIA_HPEQ_CFG: r.bytes = hpeq_record(fdp); break;
+        case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, 32); break;
+        case VEK_PARAM_PLENA_HPF_CUSTOM_COEFS: r.bytes = hpf_set(fdp, 16); break;
+        case VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS: r.bytes = xover_set(fdp); break;
+        case VEK_PARAM_AEQ_CUSTOM_COEFS: r.bytes = aeq_set(fdp); break;
+        case VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS: r.bytes = speaker_set(fdp); break;
         default: r.any = false; break;
     }
     return r;
+}
+
+// Whether the section at byte `at` of b (a word length, then b0, b1, b2, a1, a2, words
+// of `bits` bits) has a pole clearly on or outside the unit circle: beyond what the
+// rounding of its words to single precision can move. The value of a word is the word
+// over 2^(bits - word length) - 1; a1 and a2 are added by the recursion (the denominator
+// is z^2 - a1 z - a2). A word length out of range gives no answer (false).
+bool unstable_section(const std::vector<std::uint8_t>& b, std::size_t at, int bits) {
+    const std::size_t w = static_cast<std::size_t>(bits) / 8;
+    if (at + 6 * w > b.size()) return false;
+    auto word = [&](std::size_t k) -> double {
+        if (bits == 32) {
+            std::int32_t v;
+            std::memcpy(&v, b.data() + at + 4 * k, 4);
+            return v;
+        }
+        std::int16_t v;
+        std::memcpy(&v, b.data() + at + 2 * k, 2);
+        return v;
+    };
+    const double iwl = word(0);
+    if (iwl < 1 || iwl > bits - 1) return false;
+    const double div = std::ldexp(1.0, bits - static_cast<int>(iwl)) - 1.0;
+    const double a1 = word(4) / div, a2 = word(5) / div;
+    constexpr double kSlack = 1e-5;
+    return std::fabs(a2) >= 1.0 + kSlack || std::fabs(a1) >= 1.0 - a2 + kSlack;
+}
+
+// Whether a custom set as the driver built it has such a section: the output high-pass
+// (32-bit words) and the suite's high-pass (16-bit), one cascade at byte 4; the suite's
+// crossover, cascades at 4 and 32; the active EQ, per 1344-byte channel block a cascade at
+// byte 8 (a sign-scrambled part, with a negative gain word, is not looked at).
+bool has_unstable_section(std::uint32_t id, const std::vector<std::uint8_t>& b) {
+    auto read32 = [&](std::size_t at) {
+        std::int32_t v = 0;
+        if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
+        return v;
+    };
+    auto cascade = [&](std::size_t at, std::int32_t order, int bits) {
+        if (order < 1 || order > 24) return false;
+        const std::size_t section = 6 * static_cast<std::size_t>(bits) / 8;
+        for (std::size_t j = 0; j < static_cast<std::size_t>(order + 1) / 2; ++j)
+            if (unstable_section(b, at + section * j, bits)) return true;
+        return false;
+    };
+    switch (id) {
+        case VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS: return cascade(4, read32(0), 32);
+        case VEK_PARAM_PLENA_HPF_CUSTOM_COEFS: return cascade(4, read32(0), 16);
+        case VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS: return cascade(4, read32(0), 16) || cascade(32, read32(0), 16);
+        case VEK_PARAM_AEQ_CUSTOM_COEFS:
+            for (std::size_t at : {std::size_t{0}, std::size_t{1344}}) {
+                const std::int32_t n = read32(at);
+                if (n < 1 || n > 24) continue;
+                const std::size_t k = static_cast<std::size_t>(n + 1) / 2;
+                if (read32(at + 8 + 24 * k + 4) >= 0 && cascade(at + 8, n, 32)) return true;
+            }
+            return false;
+        default: return false;
+    }
 }
 
 // ---- plain values ---------------------------------------------------------------------------
@@ -510,7 +594,7 @@ constexpr Tail kTails[] = {
 // A whole-block record: the instance's own (read back, or recorded), or zeros, with a
 // few fuzzed patches of bytes and words and fuzzed tail records.
 void block_value(FuzzedDataProvider& fdp, Instance& in, std::uint32_t id, std::uint8_t* p, std::size_t width,
-                 std::uint32_t postmixAt, Rec& note) {
+                 std::uint32_t postmixAt) {
     std::memset(p, 0, width);
     switch (fdp.ConsumeIntegralInRange(0, 3)) {
         case 0: break;
@@ -541,10 +625,29 @@ void block_value(FuzzedDataProvider& fdp, Instance& in, std::uint32_t id, std::u
         std::uint8_t* slot = p + postmixAt + t.offset;
         std::memset(slot, 0, t.size);
         std::memcpy(slot, r.bytes.data(), std::min<std::size_t>(r.bytes.size(), t.size));
-        note.loud |= r.loud;
-        note.raw |= r.raw;
     }
 }
+
+// The ids drawn more often: those of variable records and the whole blocks, and those
+// that change the layout, the rate or the output level or reset the instance.
+constexpr std::uint32_t kOftenIds[] = {
+    VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0,     VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1,
+    VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2,     VEK_PARAM_OSSIA_BRIR_CFG,
+    VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ,       VEK_PARAM_OSSIA_HPEQ_CFG,
+    VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, VEK_PARAM_AEQ_CUSTOM_COEFS,
+    VEK_PARAM_PLENA_HPF_CUSTOM_COEFS,         VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS,
+    VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS,     VEK_PARAM_TOVRA_POSTMIX_ALL,
+    VEK_PARAM_TOVRA_POSTMIX_PARAMS,           VEK_PARAM_TOVRA_PIPELINE_ALL,
+    VEK_PARAM_TOVRA_PREMIX_ALL,               VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32,
+    VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32,
+    VEK_PARAM_TOVRA_PREMIX_SHADOW_I32,        VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32,
+    VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32,
+    VEK_PARAM_INPUT_CHANNEL_MASK_I64,         VEK_PARAM_TOVRA_PIPELINE_STATE,
+    VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32, VEK_PARAM_TOVRA_POSTMIX_LIMITER_ENABLE_I32,
+    VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32,
+    VEK_PARAM_RESET_DEFAULT_CONFIG_NUL,       VEK_PARAM_RESET_INTERNAL_BUFFER_NUL,
+    VEK_PARAM_INPUT_SAMPLERATE_I32,
+};
 
 void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
     std::uint32_t id;
@@ -555,27 +658,7 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
         id = e.id;
         width = e.width;
     } else if (pick < 12) {
-        // The ids of variable records and the whole blocks, and those that change the
-        // layout, the rate or the output level or reset the instance, more often.
-        static constexpr std::uint32_t kRecordIds[] = {
-            VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_0,     VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_1,
-            VEK_PARAM_TOVRA_POSTMIX_OSSIA_BRIR_2,     VEK_PARAM_OSSIA_BRIR_CFG,
-            VEK_PARAM_TOVRA_POSTMIX_OSSIA_HPEQ,       VEK_PARAM_OSSIA_HPEQ_CFG,
-            VEK_PARAM_TOVRA_POSTMIX_HPF_CUSTOM_COEFS, VEK_PARAM_AEQ_CUSTOM_COEFS,
-            VEK_PARAM_PLENA_HPF_CUSTOM_COEFS,         VEK_PARAM_PLENA_XOVER_CUSTOM_COEFS,
-            VEK_PARAM_GRAVO_CUSTOM_SPEAKER_COEFS,     VEK_PARAM_TOVRA_POSTMIX_ALL,
-            VEK_PARAM_TOVRA_POSTMIX_PARAMS,           VEK_PARAM_TOVRA_PIPELINE_ALL,
-            VEK_PARAM_TOVRA_PREMIX_ALL,               VEK_PARAM_TOVRA_POSTMIX_SHADOW_I32,
-            VEK_PARAM_TOVRA_POSTMIX_FADER_TRIGGER_AUTOMATIC_I32,
-            VEK_PARAM_TOVRA_PREMIX_SHADOW_I32,        VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32,
-            VEK_PARAM_TOVRA_POSTMIX_OSSIA_STEREO_MODE_I32, VEK_PARAM_TOVRA_POSTMIX_OUTPUT_DEVICE_MODE_I32,
-            VEK_PARAM_INPUT_CHANNEL_MASK_I64,         VEK_PARAM_TOVRA_PIPELINE_STATE,
-            VEK_PARAM_TOVRA_POSTMIX_LIMITER_MASTER_VOLUME_I32, VEK_PARAM_TOVRA_POSTMIX_LIMITER_ENABLE_I32,
-            VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, VEK_PARAM_TOVRA_PREMIX_BYPASS_MODE_48KHZ_I32,
-            VEK_PARAM_RESET_DEFAULT_CONFIG_NUL,       VEK_PARAM_RESET_INTERNAL_BUFFER_NUL,
-            VEK_PARAM_INPUT_SAMPLERATE_I32,
-        };
-        id = fdp.PickValueInArray(kRecordIds);
+        id = fdp.PickValueInArray(kOftenIds);
         width = 0;
         for (const auto& e : ids())
             if (e.id == id) width = e.width;
@@ -599,20 +682,26 @@ void set_or_get(FuzzedDataProvider& fdp, Instance& in, bool set) {
             const std::uint32_t at = id == VEK_PARAM_TOVRA_POSTMIX_ALL ? 0
                                      : (id == VEK_PARAM_TOVRA_POSTMIX_PARAMS ? UINT32_MAX
                                                                              : offsetof(VEK_TovraPipelineParams, postmix));
-            block_value(fdp, in, id, value.data(), width, at, rec);
+            block_value(fdp, in, id, value.data(), width, at);
         } else if (id == VEK_PARAM_TOVRA_PREMIX_ALL) {
-            block_value(fdp, in, id, value.data(), width, UINT32_MAX, rec);
+            block_value(fdp, in, id, value.data(), width, UINT32_MAX);
         } else {
             fill_value(fdp, id, value.data(), width);
         }
         const std::vector<std::uint8_t> before(value.data(), value.data() + width);
         const bool plain = in.waiting_modes_off();
         const std::int32_t r = in.set_both(id, nullValue ? nullptr : value.data(), width);
-        VEK_FUZZ_CHECK(width == 0 || std::memcmp(before.data(), value.data(), width) == 0);
-        if (!nullValue && r >= 0) {
-            // Taken now or waiting: either way it may reach the output.
-            if (rec.loud || rec.raw) in.bounded = false;
+        VEK_FUZZ_TRACE("set %#x (%zu bytes%s): %d\n", id, width, nullValue ? ", null" : "", r);
+        if (id == VEK_PARAM_RESET_DEFAULT_CONFIG_NUL && r >= 0) {
+            // The buffer is empty: a frame of silence comes out first.
+            in.pendingBound = 0.0f;
+            in.pendingChannels = 0;
+            in.silentLeft = 512;
         }
+        VEK_FUZZ_CHECK(width == 0 || std::memcmp(before.data(), value.data(), width) == 0);
+        // A custom set taken (now or to wait) describes no filter that would ring on or
+        // grow without bound.
+        if (r == 0 && !nullValue && rec.any) VEK_FUZZ_CHECK(!has_unstable_section(id, rec.bytes));
         if (r == 0 && !nullValue && plain && reads_back(id)) {
             ExactBlock back(width);
             VEK_FUZZ_CHECK(in.fam->getParam(in.h, id, back.data()) == 0);
@@ -640,13 +729,15 @@ void process(FuzzedDataProvider& fdp, Instance& p) {
     const std::int32_t inFmt = in.fmt, inCh = in.ch, n = in.n;
     float peakIn = 0.0f;
     if (vek_fuzz::valid_format(inFmt)) {
-        // Fuzzed samples while the input lasts, then a fuzz-seeded stream (silence when the
-        // seed is 0, so the postmix's wait for signal is reached too).
+        // Up to 64 frames of fuzzed samples (as many as the input draws, so that the calls
+        // after this one stay within reach of short inputs), then a fuzz-seeded stream
+        // (silence when the seed is 0, so the postmix's wait for signal is reached too).
         std::uint32_t x = fdp.ConsumeIntegral<std::uint32_t>();
+        const int fuzzedFrames = fdp.ConsumeIntegralInRange(0, 64);
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < inCh; ++c) {
                 std::uint32_t raw;
-                if (fdp.remaining_bytes() >= 4 && i < 64) {
+                if (i < fuzzedFrames && fdp.remaining_bytes() >= 4) {
                     raw = fdp.ConsumeIntegral<std::uint32_t>();
                 } else if (x != 0) {
                     x ^= x << 13;
@@ -661,11 +752,10 @@ void process(FuzzedDataProvider& fdp, Instance& p) {
                 peakIn = std::max(peakIn, std::fabs(as_float(vek_fuzz::ref_convert(v, inFmt, VEK_PCM_FORMAT_F32))));
             }
     }
-    // The ceiling of the configurations before and after the call (a waiting change may be
-    // released inside it). Where there is none (a bypass path that skips the limiter):
-    // gains up to +45 dB on both stages and EQ boosts, a loose bound that still catches
-    // runaway values.
+    // The figures the call starts with: the ceiling, the buffering (one frame late, or
+    // none), the output channels.
     const float before = output_ceiling(p);
+    const std::int32_t latency = p.get_i32(VEK_PARAM_BUFFER_LATENCY_SAMPLES_I32);
     // The twin gets the same call with buffers of its own.
     CallerAudio tin(in.fmt, in.stride, in.ch, in.n, in.interleaved);
     CallerAudio tout(out.fmt, out.stride, out.ch, out.n, out.interleaved);
@@ -677,11 +767,61 @@ void process(FuzzedDataProvider& fdp, Instance& p) {
     VEK_FUZZ_CHECK(r == rt);
     for (std::size_t b = 0; b < out.blocks.size(); ++b)
         VEK_FUZZ_CHECK(std::memcmp(out.blocks[b]->data(), tout.blocks[b]->data(), out.blocks[b]->size()) == 0);
-    float bound = std::max(before, output_ceiling(p));
-    if (std::isinf(bound) && p.bounded) bound = 1.0e5f * std::max(1.0f, peakIn);
-    if (r == 0 && out.fmt == VEK_PCM_FORMAT_F32)
+    const bool wrote = r == 0 && n > 0 && vek_fuzz::valid_format(out.fmt);
+    const bool buffered = latency != 0;
+
+    // The frames this call made are held to the ceilings of the configurations before and
+    // after it (a waiting change may be released inside it); where there is none (a
+    // bypass path that skips the limiter, which runs no record: copies and gains only) to
+    // a loose bound that still catches runaway values (gains up to +40 dB in the premix
+    // and +18 dB in the postmix, the x16 headroom, EQ boosts). What the call hands out
+    // first may be the frame made before it, held to what that frame was made under.
+    p.recentPeak = std::max(p.recentPeak, peakIn);
+    const float loose = 1.0e5f * std::max(1.0f, p.recentPeak);
+    auto bound_of = [&](float ceiling) { return std::isinf(ceiling) ? loose : ceiling; };
+    const float made = std::max(bound_of(before), bound_of(output_ceiling(p)));
+    const float bound = std::max(made, p.pendingBound);
+    float peakOut = 0.0f;
+    if (wrote && out.fmt == VEK_PCM_FORMAT_F32)
         for (int c = 0; c < out.ch; ++c)
-            for (int i = 0; i < out.n; ++i) VEK_FUZZ_CHECK(std::fabs(as_float(out.load(c, i))) <= bound);
+            for (int i = 0; i < out.n; ++i) {
+                const float y = std::fabs(as_float(out.load(c, i)));
+                peakOut = std::max(peakOut, y);
+                VEK_FUZZ_CHECK(y <= bound);
+            }
+    VEK_FUZZ_TRACE("process %d samples, %d -> %d channels, formats %d -> %d, latency %d: %d; peak in %g, out %g, "
+                   "bound %g\n",
+                   n, in.ch, out.ch, in.fmt, out.fmt, latency, r, static_cast<double>(peakIn),
+                   static_cast<double>(peakOut), static_cast<double>(bound));
+
+    // Buffered, the first sample of every call comes from the frame made before it; the
+    // planes beyond the channels that frame was made with carry silence, also when the
+    // layout has widened since (the chain never wrote them).
+    if (wrote && buffered)
+        for (int c = std::max(p.pendingChannels, 0); c < out.ch; ++c) VEK_FUZZ_CHECK(out.load(c, 0) == 0);
+    // After the default-configuration command the buffer hands out a frame of silence
+    // first, whatever it held (a layout change before the next frame is made hands out
+    // the same silent planes again).
+    if (p.silentLeft > 0 && n > 0) {
+        const int quiet = std::min(n, p.silentLeft);
+        if (wrote && buffered)
+            for (int c = 0; c < out.ch; ++c)
+                for (int i = 0; i < quiet; ++i) VEK_FUZZ_CHECK(out.load(c, i) == 0);
+        p.silentLeft = r == 0 && buffered ? p.silentLeft - quiet : 0;
+    }
+    // A call of a frame or more made the frame that comes out next (or, where it failed,
+    // silence), with the channels in force before or after it; a call of two frames or
+    // more made it from its own input alone. After a shorter call (or a failed one) it
+    // may be either frame.
+    const std::int32_t channels = std::max(out.ch, p.get_i32(VEK_PARAM_OUTPUT_CHANNELS_I32));
+    if (r == 0 && n >= 512) {
+        p.pendingBound = made;
+        p.pendingChannels = channels;
+    } else {
+        p.pendingBound = std::max(p.pendingBound, made);
+        p.pendingChannels = std::max(p.pendingChannels, channels);
+    }
+    if (r == 0 && n >= 1024) p.recentPeak = peakIn;
 }
 
 // A starting configuration, so that the deeper paths are reached from short inputs:
