@@ -198,6 +198,22 @@ std::int32_t vek_pipeline_sync_layout(VEK_TovraApiObject* a, bool inFrame) {
     return r;
 }
 
+namespace {
+
+// Brings the postmix and the re-blocking buffer to the layout in force, whatever route
+// changed it; a premix layout released at the end of a frame reaches the postmix here
+// (the frames made so far were in the old layout). The frame being collected goes on,
+// as it would have inside a call.
+std::int32_t follow_layout(VEK_TovraApiObject* a) {
+    if (a->io.nin == static_cast<std::uint32_t>(premix_of(a)->inCh) &&
+        a->io.nout == static_cast<std::uint32_t>(postmix_of(a)->outCh) && postmix_of(a)->inMask == premix_of(a)->outMask)
+        return VEK_OK;
+    const std::int32_t r = vek_pipeline_sync_layout(a, true);
+    return r < 0 ? r : vek_api_recount_io(a);
+}
+
+}  // namespace
+
 extern "C" {
 
 uint32_t VEK_TovraPipeline_API_GetSizeof(void) { return vek_api_get_sizeof(&kVekPipelineApiFamily); }
@@ -251,17 +267,13 @@ int32_t VEK_TovraPipeline_API_Process(void* h, const void* const* in, int32_t in
                                       void* const* out, int32_t outStride, int32_t outFmt, int32_t n) {
     VEK_TovraApiObject* a = pipeline_of(h);
     if (!a || !in || !out) return VEK_ERR_INVALID_ARG;
-    // The buffer takes exactly the counts in force, whatever route changed them. A premix
-    // layout released at the end of the last frame of a call reaches the postmix here
-    // (the frames it made so far were in the old layout): the frame being collected goes
-    // on, as it would have inside the call.
-    if (a->io.nin != static_cast<std::uint32_t>(premix_of(a)->inCh) ||
-        a->io.nout != static_cast<std::uint32_t>(postmix_of(a)->outCh) || postmix_of(a)->inMask != premix_of(a)->outMask) {
-        std::int32_t r = vek_pipeline_sync_layout(a, true);
-        if (r < 0) return r;
-        if ((r = vek_api_recount_io(a)) < 0) return r;
-    }
-    return vek_api_process(h, in, inStride, inFmt, out, outStride, outFmt, n);
+    std::int32_t r = follow_layout(a);
+    if (r < 0) return r;
+    r = vek_api_process(h, in, inStride, inFmt, out, outStride, outFmt, n);
+    // A premix layout released at the end of this call's last frame is followed now, so
+    // that the counts GetParam reports are those the next call takes.
+    const std::int32_t s = follow_layout(a);
+    return r < 0 ? r : s < 0 ? s : r;
 }
 
 }  // extern "C"

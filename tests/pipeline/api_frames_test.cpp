@@ -80,8 +80,9 @@ struct Obj {
         const std::size_t nout = static_cast<std::size_t>(outChannels());
         const std::size_t len = in.empty() ? 0 : in[0].size();
         while (out.size() < nout) out.emplace_back(len, 0.0f);
-        const void* ip[8];
-        void* op[8];
+        // Entries beyond the counts are null: the object must not look past what it reports.
+        const void* ip[8] = {};
+        void* op[8] = {};
         for (std::size_t c = 0; c < in.size(); ++c) ip[c] = in[c].data() + from;
         for (std::size_t c = 0; c < nout; ++c) op[c] = out[c].data() + from;
         return f.process(h, ip, 1, VEK_PCM_FORMAT_F32, op, 1, VEK_PCM_FORMAT_F32, n);
@@ -635,6 +636,33 @@ TEST(ApiFrames, LayoutChangeToAKeepLayoutBypassCleansTheCore) {
         for (int f = kLoud; f < kFrames; ++f) ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, kN), 0);
         ASSERT_GT(peak(y, 2, kLoud * kN - 32, kLoud * kN), 0.1f) << fam->name;
         EXPECT_EQ(peak(y, 6, (kLoud + 1) * kN, kFrames * kN), 0.0f) << fam->name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A premix layout that a v-fade releases at the end of a call's last frame: the counts
+// that GetParam reports after that call are the ones the next call takes. A host passes
+// exactly the reported number of output pointers (here the rest of its array is null);
+// the pipeline never reaches past them, and every call succeeds.
+TEST(ApiFrames, PipelineReportsTheOutputCountTheNextCallTakesAfterAReleaseAtTheEndOfACall) {
+    for (int callFrames : {1, 2, 3}) {
+        Obj o(kPipeline);
+        ASSERT_EQ(o.set64(VEK_PARAM_INPUT_CHANNEL_MASK_I64, 0x3f), 0);
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_POSTMIX_BYPASS_MODE_48KHZ_I32, 0x21), 0);
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_FADER_TRIGGER_AUTOMATIC_I32, 1), 0);
+        ASSERT_EQ(o.set(VEK_PARAM_TOVRA_PREMIX_OUTPUT_DEVICE_MODE_I32, 1), 0);  // waits for the fade's bottom
+        ASSERT_EQ(o.outChannels(), 2);
+        constexpr int kFrames = 24;
+        const Planes x = noise(6, kFrames * kN, 7, 0.25f);
+        Planes y;
+        for (int f = 0; f + callFrames <= kFrames; f += callFrames)
+            ASSERT_EQ(o.run(x, y, std::size_t(f) * kN, callFrames * kN), 0) << "calls of " << callFrames
+                                                                             << " frames, at frame " << f;
+        EXPECT_EQ(o.outChannels(), 6) << "calls of " << callFrames << " frames";
+        EXPECT_LE(peak(y, 6, 0, kFrames * kN), 1.0f);
     }
 }
 
